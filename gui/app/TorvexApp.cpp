@@ -167,7 +167,8 @@ bool CTorvexApp::InitInstance() {
 
     // What the first screens need and the instrument does not decide is made
     // ready while the search goes on: the fonts, the splash's window and the
-    // main window's own, and the parts of the view every tab shows.
+    // main window's own, the parts of the view every tab shows and the MANUAL
+    // screen's controls.
     LoadUiFonts();
     pSplash->Prepare();
     m_pMainFrame->winId();

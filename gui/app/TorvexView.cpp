@@ -90,18 +90,21 @@ void CTorvexView::BuildShell() {
     host.fnFocusLineSwitch = [this] { m_pRunPanel->FocusLineSwitch(); };
     host.fnReport = [this] { OutputReport(); };
     m_pStepList = new CExecListDlg(doc, engine, m_session.Judgments(), m_session.Dialog(), host, this);
+    // MANUAL is the widest screen, which the layout goes by: it is there from
+    // the start. Its some 200 controls are made here; they show the condition
+    // once InitialUpdate() has tied them to it.
+    m_pManual = new CManualDlg(m_session, *m_pStepList, this, CManualDlg::Tie::Later);
+    m_pManual->hide();
 }
 
 void CTorvexView::InitialUpdate() {
     BuildShell();
     CRunEngine& engine = m_session.Engine();
 
-    // MANUAL is the widest screen, which the layout goes by: it is there from
-    // the start. The STANDARD condition is set up now, its screen built (like
-    // the SEQUENCE and SETTINGS screens) when it is first shown.
+    // The STANDARD condition is set up now, its screen built (like the
+    // SEQUENCE and SETTINGS screens) when it is first shown.
     m_session.SetUpStandardCondition();
-    m_pManual = new CManualDlg(m_session, *m_pStepList, this);
-    m_pManual->hide();
+    m_pManual->Attach();
     connect(m_pManual, &CManualDlg::saveAllowedChanged, this, &CTorvexView::commandsChanged);
 
     engine.Start();

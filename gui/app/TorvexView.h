@@ -35,12 +35,13 @@ public:
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
-    // The parts every tab shows, which neither the instrument nor its model
-    // decide: the tab bar, the run panel and the step list. Start-up builds
-    // them while the instrument is searched for; InitialUpdate() does when
-    // nothing has.
+    // What neither the instrument nor its model decide: the tab bar, the run
+    // panel, the step list and the MANUAL screen's controls (not yet tied to
+    // the condition). Start-up builds them while the instrument is searched
+    // for; InitialUpdate() does when nothing has.
     void BuildShell();
-    // Builds the screens, restores the last tab and starts the run panel.
+    // Ties the MANUAL screen to its condition, restores the last tab (building
+    // its screen) and starts the run panel.
     void InitialUpdate();
     // After New and after every successful data-file open.
     void RefreshManual();

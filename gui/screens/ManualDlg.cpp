@@ -48,7 +48,7 @@ QRadioButton* Radio(const QString& strText, const QFont& font, QWidget* pParent)
 
 } // namespace
 
-CManualDlg::CManualDlg(CSession& session, CStepListView& list, QWidget* pParent)
+CManualDlg::CManualDlg(CSession& session, CStepListView& list, QWidget* pParent, Tie eTie)
     : QWidget(pParent), m_session(session), m_list(list) {
     setAttribute(Qt::WA_AlwaysShowToolTips); // the limits are documentation, also while inactive
     setFont(UiFont(16));
@@ -70,7 +70,12 @@ CManualDlg::CManualDlg(CSession& session, CStepListView& list, QWidget* pParent)
         CTooltipSwitch::MarkSwitchable(m_apFunc[e]);
     }
     Connect();
+    if (eTie == Tie::Now) Attach();
+}
 
+void CManualDlg::Attach() {
+    connect(&m_session.Doc(), &CTorvexDoc::manualConditionReplaced, this, &CManualDlg::OnConditionReplaced);
+    connect(&m_session.Doc(), &CTorvexDoc::manualNameChanged, this, &CManualDlg::RefreshName);
     // A model without the three-phase network never works three-phase.
     if (!HasThreePhase(uint32_t(m_session.MachineType()))) m_pThree->hide();
     ApplyModelRule(Cond(), uint32_t(m_session.MachineType()));
@@ -295,8 +300,6 @@ void CManualDlg::Connect() {
     connect(m_pLoad, &QPushButton::clicked, this, &CManualDlg::OnLoad);
     connect(m_pSave, &QPushButton::clicked, this, [this] { m_session.Doc().Save(); });
     connect(m_pSaveAs, &QPushButton::clicked, this, [this] { m_session.Doc().SaveAs(); });
-    connect(&m_session.Doc(), &CTorvexDoc::manualConditionReplaced, this, &CManualDlg::OnConditionReplaced);
-    connect(&m_session.Doc(), &CTorvexDoc::manualNameChanged, this, &CManualDlg::RefreshName);
 }
 
 // ---- Showing ---------------------------------------------------------------------

@@ -30,8 +30,15 @@ class CValueDlg;
 class CManualDlg : public QWidget, public CConditionHost {
     Q_OBJECT
 public:
-    CManualDlg(CSession& session, CStepListView& list, QWidget* pParent = nullptr);
+    // Tie::Later makes the controls only: at start-up they are made while the
+    // instrument is still being searched for, and Attach() follows once its
+    // model is known.
+    enum class Tie { Now, Later };
+    CManualDlg(CSession& session, CStepListView& list, QWidget* pParent = nullptr, Tie eTie = Tie::Now);
     ~CManualDlg() override;
+    // Ties the controls to the document's MANUAL condition and the model
+    // found, and shows the condition.
+    void Attach();
 
     // Every control from the condition.
     void Refresh();

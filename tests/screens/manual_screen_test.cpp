@@ -166,6 +166,29 @@ TEST_F(ManualScreenTest, OutputSyncAndModelDecideWhatIsShown) {
     EXPECT_FALSE(pScreen->PhaseButton(DETAIL_THREE)->isVisible());
 }
 
+// At start-up the controls are made before the instrument's model is known;
+// what they show and allow is decided by the model found, once attached.
+TEST_F(ManualScreenTest, ControlsMadeBeforeTheModelFollowTheModelFound) {
+    pScreen = std::make_unique<CManualDlg>(Session(MODEL_K2), list, nullptr, CManualDlg::Tie::Later);
+    Cond().m_outOutput.m_aopOutputPort[PORT_CDN].m_nOutputDetail = DETAIL_THREE;
+    Cond().m_strTestName = QStringLiteral("BEFORE");
+    emit doc.manualConditionReplaced(); // not yet tied: nothing is read or corrected
+    EXPECT_EQ(Cond().m_outOutput.m_aopOutputPort[PORT_CDN].m_nOutputDetail, DETAIL_THREE);
+    EXPECT_NE(pScreen->NameField()->text(), "BEFORE");
+
+    Session(MODEL_K1); // the model found has the three-phase network
+    Cond().m_strTestName = QStringLiteral("FOUND");
+    pScreen->Attach();
+    Show(*pScreen);
+    EXPECT_EQ(Cond().m_outOutput.m_aopOutputPort[PORT_CDN].m_nOutputDetail, DETAIL_THREE);
+    EXPECT_TRUE(pScreen->PhaseButton(DETAIL_THREE)->isVisible());
+    EXPECT_TRUE(pScreen->PhaseButton(DETAIL_THREE)->isChecked());
+    EXPECT_EQ(pScreen->NameField()->text(), "FOUND");
+    Cond().m_strTestName = QStringLiteral("RENAMED");
+    emit doc.manualNameChanged(); // tied now: the document's changes are shown
+    EXPECT_EQ(pScreen->NameField()->text(), "RENAMED");
+}
+
 TEST_F(ManualScreenTest, CouplingLinesKeepOneLineAndTwoMasks) {
     Open();
     CCouplingPhaseDlg* pEditor = pScreen->CouplingEditor();
