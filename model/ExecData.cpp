@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <utility>
@@ -44,16 +45,40 @@ void AppendNumber(std::string& out, long lValue, int nMinDigits) {
         out += digits[--n];
 }
 
-void AppendFixed(std::string& out, double dValue, int nDecimals) {
-    char text[64];
-    const int n = std::snprintf(text, sizeof text, "%.*f", nDecimals, dValue);
-    if (n > 0) out.append(text, size_t(std::min<int>(n, int(sizeof text) - 1)));
+void AppendThousandths(std::string& out, int64_t lValue, int nDecimals) {
+    const double dValue = double(lValue) / 1000.0;
+    // Beyond what a double holds exactly, printf itself has the last word.
+    if (nDecimals < 1 || nDecimals > 3 || lValue > (int64_t(1) << 52) || lValue < -(int64_t(1) << 52)) {
+        char text[400];
+        const int n = std::snprintf(text, sizeof text, "%.*f", nDecimals, dValue);
+        if (n > 0) out.append(text, size_t(std::min<int>(n, int(sizeof text) - 1)));
+        return;
+    }
+    // printf rounds the double's exact binary value to nearest, a tie to even.
+    // Off a decimal tie the digits alone decide; on one (the dropped digits
+    // read 5, 50) the double lies a hair above or below it, or on it exactly.
+    const int64_t nUnit = nDecimals == 1 ? 100 : nDecimals == 2 ? 10 : 1;
+    const int64_t nScale = nDecimals == 1 ? 10 : nDecimals == 2 ? 100 : 1000;
+    const int64_t u = lValue < 0 ? -lValue : lValue;
+    int64_t q = u / nUnit;
+    const int64_t r = u % nUnit;
+    if (2 * r > nUnit) {
+        ++q;
+    } else if (r != 0 && 2 * r == nUnit) {
+        // The sign of the double's distance from the tie, exact through one rounding.
+        const double dAbove = std::fma(std::fabs(dValue), 1000.0, -double(u));
+        if (dAbove > 0 || (dAbove == 0 && (q & 1))) ++q;
+    }
+    if (lValue < 0) out += '-';
+    AppendNumber(out, long(q / nScale));
+    out += '.';
+    AppendNumber(out, long(q % nScale), nDecimals);
 }
 
 void AppendFrequencyText(std::string& out, int64_t lHz) {
     if (lHz >= 10000) return AppendNumber(out, int(lHz / 1000));
-    if (lHz >= 1000) return AppendFixed(out, double(lHz) / 1000.0, 1);
-    AppendFixed(out, double(lHz) / 1000.0, 2);
+    if (lHz >= 1000) return AppendThousandths(out, lHz, 1);
+    AppendThousandths(out, lHz, 2);
 }
 
 QString FrequencyText(int64_t lHz) {
@@ -121,7 +146,7 @@ void CExecData::AppendText(int nCol, std::string& out) {
     case COL_PULSE_COUNT:
         return m_bContinuous ? AppendDashes(out) : AppendNumber(out, m_lPulseCount);
     case COL_BURST_DURA:
-        return m_bContinuous ? AppendDashes(out) : AppendFixed(out, m_lBurstDura / 1000.0, 2);
+        return m_bContinuous ? AppendDashes(out) : AppendThousandths(out, m_lBurstDura, 2);
     case COL_BURST_PERIOD:
         return m_bContinuous ? AppendDashes(out) : AppendNumber(out, m_lBurstPeriod);
     case COL_TIME_HOUR:

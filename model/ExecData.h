@@ -89,11 +89,11 @@ QString FrequencyText(int64_t lHz);
 void AppendFrequencyText(std::string& out, int64_t lHz);
 
 // Text helpers of the UTF-8 texts: a text as it is; a whole number as printf's
-// "%.<nMinDigits>ld" writes it; a number with a fixed number of decimals as
-// "%.<nDecimals>f" writes it.
+// "%.<nMinDigits>ld" writes it; thousandths with 1 to 3 decimals as
+// "%.<nDecimals>f" writes lValue / 1000.0.
 void AppendUtf8(std::string& out, QStringView str);
 void AppendNumber(std::string& out, long lValue, int nMinDigits = 1);
-void AppendFixed(std::string& out, double dValue, int nDecimals);
+void AppendThousandths(std::string& out, int64_t lValue, int nDecimals);
 
 // Overall judgment of a list of steps: "------" when any step is unjudged,
 // else "不合格" when any failed, else "合格" (also for an empty list).

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace torvex {
 
@@ -244,6 +245,25 @@ TEST(ExecData, NumbersReadAsPrintfWritesThem) {
         char expected[64];
         std::snprintf(expected, sizeof expected, "%.2f", us / 1000.0);
         EXPECT_EQ(s.GetText(COL_BURST_DURA), QString::fromLatin1(expected)) << us;
+    }
+    // Thousandths (burst durations in µs, frequencies in Hz) read as printf
+    // writes the quotient: every tie and its neighbours over a wide range, and
+    // values at the ends of the types.
+    std::vector<int64_t> values;
+    for (int64_t v = -30000; v <= 2100000; ++v)
+        values.push_back(v);
+    for (const int64_t v : {int64_t(INT32_MAX), int64_t(INT32_MIN), int64_t(1) << 52, -(int64_t(1) << 52),
+                            (int64_t(1) << 52) + 5, int64_t(4503599627370495), INT64_MAX, INT64_MIN,
+                            int64_t(1234567890125), int64_t(-987654321050)})
+        values.push_back(v);
+    for (const int64_t v : values) {
+        for (const int decimals : {1, 2, 3}) {
+            char expected[400];
+            std::snprintf(expected, sizeof expected, "%.*f", decimals, double(v) / 1000.0);
+            std::string text;
+            AppendThousandths(text, v, decimals);
+            ASSERT_EQ(text, expected) << v << " " << decimals;
+        }
     }
     // A negative test time (a damaged file) reads as the printf formats gave it.
     CExecData s;
