@@ -49,7 +49,9 @@ void AppendJsonEscaped(std::string& out, const std::string& text) {
 
 // A tab-separated field: the separators and the backslash as C escapes.
 void AppendTsvEscaped(std::string& out, const std::string& text) {
-    if (text.find_first_of("\t\n\r\\") == std::string::npos) {
+    // A plain scan: find_first_of would look each byte up in the set through memchr.
+    if (std::none_of(text.begin(), text.end(),
+                     [](char c) { return c == '\t' || c == '\n' || c == '\r' || c == '\\'; })) {
         out += text;
         return;
     }
@@ -196,7 +198,8 @@ void CStepListing::Text() {
         m_strBuffer += '"';
         break;
     case STEP_FORMAT_CSV:
-        if (m_strText.find_first_of(",\"\r\n") == std::string::npos) {
+        if (std::none_of(m_strText.begin(), m_strText.end(),
+                         [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
             m_strBuffer += m_strText;
             break;
         }
