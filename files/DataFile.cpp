@@ -76,13 +76,13 @@ int32_t ReadEntry(CArchiveReader& ar, uint32_t ulModel, bool bKeepSteps, CSettin
 }
 
 // The entries of a sequence file, each handed to fnEntry as it is read.
-int32_t ReadEntries(CArchiveReader& ar, uint32_t ulModel, bool bKeepSteps, const SequenceEntryFn& fnEntry) {
+int32_t ReadEntries(CArchiveReader& ar, uint32_t ulModel, const SequenceEntryFn& fnEntry) {
     int32_t n = 0;
     int32_t r = ReadSequenceHead(ar, n);
     if (r != READ_OK) return r;
     for (int32_t i = 0; i < n; ++i) {
         CSettingData cond;
-        r = ReadEntry(ar, ulModel, bKeepSteps, cond);
+        r = ReadEntry(ar, ulModel, true, cond);
         if (r != READ_OK) return r;
         fnEntry(i, n, cond);
     }
@@ -95,12 +95,12 @@ int32_t ReadSequenceEntry(CArchiveReader& ar, uint32_t ulModel, CSettingData& co
     return ReadEntry(ar, ulModel, true, cond);
 }
 
-int32_t ReadSequenceEntries(CArchiveReader& ar, uint32_t ulModel, const SequenceEntryFn& fnEntry) {
-    return ReadEntries(ar, ulModel, true, fnEntry);
+int32_t CheckSequenceEntry(CArchiveReader& ar, uint32_t ulModel, CSettingData& cond) {
+    return ReadEntry(ar, ulModel, false, cond);
 }
 
-int32_t CheckSequenceEntries(CArchiveReader& ar, uint32_t ulModel, const SequenceEntryFn& fnEntry) {
-    return ReadEntries(ar, ulModel, false, fnEntry);
+int32_t ReadSequenceEntries(CArchiveReader& ar, uint32_t ulModel, const SequenceEntryFn& fnEntry) {
+    return ReadEntries(ar, ulModel, fnEntry);
 }
 
 int32_t ReadSequenceFile(CArchiveReader& ar, uint32_t ulModel, SequenceEntries& entries) {

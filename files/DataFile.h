@@ -39,18 +39,17 @@ using SequenceEntryFn = std::function<void(int32_t nEntry, int32_t nCount, CSett
 
 // Reads a sequence file entry by entry, with the checks and results of
 // ReadSequenceFile, holding only one entry at a time. Entries before a failure
-// have been handed on already: check a file first (with an fnEntry that does
-// nothing) where that matters.
+// have been handed on already: check a file first (head and entries, below)
+// where that matters.
 int32_t ReadSequenceEntries(CArchiveReader& ar, uint32_t ulModel, const SequenceEntryFn& fnEntry);
-// The same walk with the same result, but the entries come without their steps
-// (checked, not kept): what a reader checks before it starts using a file.
-int32_t CheckSequenceEntries(CArchiveReader& ar, uint32_t ulModel, const SequenceEntryFn& fnEntry);
 
-// The parts of a sequence file for a reader that takes its entries one at a
-// time from where a check found them: the head (magic, version and the
-// number of entries), and one entry after it (name, condition and steps).
+// The parts of a sequence file for a reader that takes them one at a time:
+// the head (magic, version and the number of entries), and one entry after it
+// (name, condition and steps), read or only checked (its steps read past, not
+// kept). Each reads as the whole file's reader reads that part.
 int32_t ReadSequenceHead(CArchiveReader& ar, int32_t& nCount);
 int32_t ReadSequenceEntry(CArchiveReader& ar, uint32_t ulModel, CSettingData& cond);
+int32_t CheckSequenceEntry(CArchiveReader& ar, uint32_t ulModel, CSettingData& cond);
 
 // The operator's message for a reader result 1 to 3 or a malformed file; empty
 // for READ_OK.

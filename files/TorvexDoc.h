@@ -87,8 +87,9 @@ public:
     // Reads a sequence file for listing, not into the list: checks the whole
     // file first (false, with the operator told as ReadSequenceFile tells it,
     // when it cannot be read), then hands fnEntry every entry in order. Only
-    // one entry is held at a time, and the file's pages are let go behind the
-    // reader, so memory stays flat whatever the file's size. The document
+    // one entry is held at a time, the file's bytes pass through one reused
+    // buffer (read once, its mapped pages are let go behind the reader), so
+    // memory stays flat whatever the file's size. The document
     // itself is not changed. Without bCheckFirst the file is read once: a
     // failure then comes after the entries before it were handed on (for a
     // caller that can drop what it made of them).
@@ -133,6 +134,10 @@ private:
     // Opens a file for reading and maps (or reads) its bytes, which live as long
     // as file; false with the operator told when it cannot be read.
     bool LoadBytes(const QString& strPath, QFile& file, QByteArray& bytes, bool* pbMapped = nullptr);
+    // Checks the entries of a sequence file, read front to back through one
+    // reused buffer (an entry too large for it from bytes, the whole file):
+    // ends gets where each entry ends.
+    int32_t CheckEntriesFrom(QFile& file, const QByteArray& bytes, std::vector<qint64>& ends);
     // The entries of a checked sequence file, read from file one at a time:
     // head holds at least the file's head, ends where each entry ends.
     int32_t ReadEntriesFrom(QFile& file, const QByteArray& head, const std::vector<qint64>& ends,

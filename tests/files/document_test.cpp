@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <csignal>
+#include <random>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -414,11 +415,14 @@ TEST_F(DocTest, SequenceFiles) {
 }
 
 // The walk the command line and the report take through a sequence file: every
-// entry whole, in order, with the file's count, however large or small.
+// entry whole, in order, with the file's count, however large or small. The
+// sizes cross what the reader holds at a time: an entry under a megabyte, one
+// over it, one over sixteen. A file cut short anywhere hands on nothing.
 TEST_F(DocTest, EachSequenceEntryIsHandedOnWholeAndInOrder) {
     SequenceEntries entries;
     const std::vector<std::pair<QString, int>> made = {
-        {QString::fromUtf8("電源ポート"), 3}, {QStringLiteral("empty"), 0}, {QStringLiteral("long"), 1200}};
+        {QString::fromUtf8("電源ポート"), 3}, {QStringLiteral("empty"), 0},   {QStringLiteral("long"), 1200},
+        {QStringLiteral("longer"), 2000},     {QStringLiteral("huge"), 30000}, {QStringLiteral("after"), 3}};
     for (const auto& [name, nSteps] : made) {
         entries.push_back(std::make_unique<CSettingData>());
         entries.back()->m_ulMachineType = MODEL_K2;
@@ -431,11 +435,13 @@ TEST_F(DocTest, EachSequenceEntryIsHandedOnWholeAndInOrder) {
     }
     CArchiveWriter w;
     WriteSequenceFile(entries, w);
+    ASSERT_GT(w.Buffer().size(), 17 * 1024 * 1024);
     ASSERT_TRUE(WriteBytes(Path("walk.tvxs"), w.Buffer()));
 
     QStringList seen;
-    ASSERT_TRUE(
-        m_doc.ForEachSequenceEntry(Path("walk.tvxs"), [&](int32_t nEntry, int32_t nCount, CSettingData& c) {
+    const auto walk = [&](const QString& strPath) {
+        seen.clear();
+        return m_doc.ForEachSequenceEntry(strPath, [&](int32_t nEntry, int32_t nCount, CSettingData& c) {
             const int32_t last = c.m_listExec.empty() ? -1 : c.m_listExec.back().m_lVolt;
             seen << QStringLiteral("%1/%2 %3 %4 %5")
                         .arg(nEntry)
@@ -443,10 +449,63 @@ TEST_F(DocTest, EachSequenceEntryIsHandedOnWholeAndInOrder) {
                         .arg(c.m_strTestName)
                         .arg(c.m_listExec.size())
                         .arg(last);
-        }));
-    EXPECT_EQ(seen, QStringList({QString::fromUtf8("0/3 電源ポート 3 1002"), "1/3 empty 0 -1",
-                                 "2/3 long 1200 4199"}));
+        });
+    };
+    ASSERT_TRUE(walk(Path("walk.tvxs")));
+    EXPECT_EQ(seen, QStringList({QString::fromUtf8("0/6 電源ポート 3 1002"), "1/6 empty 0 -1",
+                                 "2/6 long 1200 4199", "3/6 longer 2000 5999", "4/6 huge 30000 34999",
+                                 "5/6 after 3 6002"}));
     EXPECT_TRUE(m_dlg.m_log.empty());
+
+    const qsizetype nSize = w.Buffer().size();
+    for (const qsizetype nCut : {qsizetype(40), qsizetype(1500000), nSize / 2, nSize - 1}) {
+        ASSERT_TRUE(WriteBytes(Path("cut.tvxs"), w.Buffer().left(nCut)));
+        m_dlg.Clear();
+        EXPECT_FALSE(walk(Path("cut.tvxs"))) << nCut;
+        EXPECT_TRUE(seen.isEmpty()) << nCut;
+        EXPECT_EQ(m_dlg.m_log.size(), 1u) << nCut;
+    }
+}
+
+// A damaged sequence file walks as the whole-file reader reads it, wherever the
+// damage lies against the walk's buffer: the same result, the same message, the
+// same entries. Lengths are damaged most, as they decide where items lie.
+TEST_F(DocTest, DamagedSequenceFileWalksAsTheFileReads) {
+    SequenceEntries entries;
+    for (int k = 0; k < 5; ++k) {
+        entries.push_back(std::make_unique<CSettingData>());
+        entries.back()->m_ulMachineType = MODEL_K2;
+        entries.back()->m_listExec.resize(size_t(1600 + 300 * k));
+    }
+    CArchiveWriter w;
+    WriteSequenceFile(entries, w);
+    const QByteArray good = w.Buffer();
+    std::vector<qsizetype> lengths; // the length byte of every wide string
+    for (qsizetype i = good.indexOf("\xFF\xFE\xFF"); i >= 0; i = good.indexOf("\xFF\xFE\xFF", i + 1))
+        lengths.push_back(i + 3);
+    std::mt19937 random(20261213);
+    for (int i = 0; i < 60; ++i) {
+        QByteArray bad = good;
+        const qsizetype at = i % 3 ? lengths[random() % lengths.size()] : qsizetype(random() % good.size());
+        bad[at] = char(bad[at] ^ char(1 + random() % 255));
+        // A wide string's length of 0xFF, 0xFFFF: a four-byte length follows,
+        // made of the text's first two characters, past the end of the file.
+        if (i % 3 == 2) bad.replace(at, 3, "\xFF\xFF\xFF");
+        ASSERT_TRUE(WriteBytes(Path("bad.tvxs"), bad));
+        CArchiveReader ar(bad);
+        SequenceEntries read;
+        const int32_t r = ReadSequenceFile(ar, MODEL_K2, read);
+        m_dlg.Clear();
+        size_t nSeen = 0;
+        const bool bWalked =
+            m_doc.ForEachSequenceEntry(Path("bad.tvxs"), [&](int32_t, int32_t, CSettingData& c) {
+                if (nSeen < read.size()) EXPECT_EQ(c.m_listExec.size(), read[nSeen]->m_listExec.size());
+                ++nSeen;
+            });
+        EXPECT_EQ(bWalked, r == READ_OK) << at;
+        EXPECT_EQ(nSeen, r == READ_OK ? read.size() : 0u) << at;
+        EXPECT_EQ(m_dlg.Texts(), r == READ_OK ? QStringList() : QStringList{ReadResultMessage(r)}) << at;
+    }
 }
 
 // An entry name stored in the narrow form by an old program: a byte that is no
