@@ -499,7 +499,9 @@ TEST_F(DocTest, DamagedSequenceFileWalksAsTheFileReads) {
         size_t nSeen = 0;
         const bool bWalked =
             m_doc.ForEachSequenceEntry(Path("bad.tvxs"), [&](int32_t, int32_t, CSettingData& c) {
-                if (nSeen < read.size()) EXPECT_EQ(c.m_listExec.size(), read[nSeen]->m_listExec.size());
+                if (nSeen < read.size()) {
+                    EXPECT_EQ(c.m_listExec.size(), read[nSeen]->m_listExec.size());
+                }
                 ++nSeen;
             });
         EXPECT_EQ(bWalked, r == READ_OK) << at;
