@@ -10,8 +10,6 @@
 #include <QStorageInfo>
 #include <algorithm>
 #include <cstring>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace torvex {
 
@@ -43,60 +41,6 @@ QString SaveFailureText(const QString& strPath) {
                                            "出力先のディスク ドライブの空き容量が不足しています。");
     return QCoreApplication::translate("TorvexDoc", "ドキュメントの保存に失敗しました。");
 }
-
-// A mapped file read from front to back: the pages ahead are mapped in one
-// call and those behind are handed back to the system (they come again from
-// the page cache should they be needed), so that a large file never stays
-// resident and is not read through one page fault after another.
-class CReadWindow {
-public:
-    // nSize 0: not a mapping, nothing to do.
-    CReadWindow(const char* pBase, qint64 nSize) : m_pBase(const_cast<char*>(pBase)), m_nSize(nSize) {
-        Restart();
-    }
-    void Restart() {
-        if (m_nSize == 0) return;
-        if (m_nReleased < m_nSize) Release(m_nSize);
-        m_nReleased = m_nPopulated = 0;
-        Populate(0);
-    }
-    // Everything before nPos has been read.
-    void Advance(qint64 nPos) {
-        if (m_nSize == 0) return;
-        if (nPos - m_nReleased >= kWindow || nPos >= m_nSize) Release(nPos);
-        Populate(nPos);
-    }
-
-private:
-    void Release(qint64 nPos) {
-        // The mapping starts on a page boundary.
-        const qint64 nEnd = nPos >= m_nSize ? m_nSize : nPos / Page() * Page();
-        if (nEnd > m_nReleased) madvise(m_pBase + m_nReleased, size_t(nEnd - m_nReleased), MADV_DONTNEED);
-        m_nReleased = std::max(m_nReleased, nEnd);
-    }
-    void Populate(qint64 nPos) {
-#ifdef MADV_POPULATE_READ
-        if (nPos + kWindow <= m_nPopulated || m_nPopulated >= m_nSize) return;
-        const qint64 nFrom = std::max(m_nPopulated, nPos / Page() * Page());
-        const qint64 nTo = std::min(m_nSize, nFrom + 2 * kWindow);
-        // Older kernels refuse it: the pages then come one fault at a time.
-        madvise(m_pBase + nFrom, size_t(nTo - nFrom), MADV_POPULATE_READ);
-        m_nPopulated = nTo;
-#else
-        (void)nPos;
-#endif
-    }
-    static qint64 Page() {
-        static const qint64 nPage = sysconf(_SC_PAGESIZE);
-        return nPage;
-    }
-
-    static constexpr qint64 kWindow = 1024 * 1024;
-    char* m_pBase;
-    qint64 m_nSize;
-    qint64 m_nReleased = 0;
-    qint64 m_nPopulated = 0;
-};
 
 // A file read front to back through one reused buffer. A walk through a
 // mapping stalls on every page it comes to; a read copies the bytes into a
@@ -237,8 +181,7 @@ bool CTorvexDoc::OpenDocument(const QString& strPath) {
     return ReadDocument(strPath);
 }
 
-bool CTorvexDoc::LoadBytes(const QString& strPath, QFile& file, QByteArray& bytes, bool* pbMapped) {
-    if (pbMapped) *pbMapped = false;
+bool CTorvexDoc::LoadBytes(const QString& strPath, QFile& file, QByteArray& bytes) {
     QFileInfo info(strPath);
     if (!info.exists()) {
         Tell(QCoreApplication::translate(
@@ -256,7 +199,6 @@ bool CTorvexDoc::LoadBytes(const QString& strPath, QFile& file, QByteArray& byte
     if (nSize == 0) return true;
     if (uchar* p = file.map(0, nSize)) {
         bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(p), qsizetype(nSize));
-        if (pbMapped) *pbMapped = true;
         return true;
     }
     bytes = file.readAll();
@@ -470,44 +412,34 @@ bool CTorvexDoc::ForEachSequenceEntry(const QString& strPath, const SequenceEntr
                                       bool bCheckFirst) {
     QFile file;
     QByteArray bytes;
-    bool bMapped = false;
-    if (!LoadBytes(strPath, file, bytes, &bMapped)) return false;
+    if (!LoadBytes(strPath, file, bytes)) return false;
     if (bytes.isEmpty()) return true;
     const auto failed = [this](int32_t r) {
         m_bLoadFailed = r != READ_OK;
         if (r != READ_OK) Tell(ReadResultMessage(r));
         return r != READ_OK;
     };
-    if (bCheckFirst) {
-        // The check finds where each entry lies; they are then read again one
-        // at a time into one buffer.
-        std::vector<qint64> ends;
-        if (failed(CheckEntriesFrom(file, bytes, ends))) return false;
-        return !failed(ReadEntriesFrom(file, bytes, ends, fnEntry));
-    }
-    CReadWindow window(bytes.constData(), bMapped ? bytes.size() : 0);
-    CArchiveReader ar(bytes.constData(), bytes.size());
-    const int32_t r = torvex::ReadSequenceEntries(ar, m_ulMachineType,
-                                                  [&](int32_t nEntry, int32_t nCount, CSettingData& cond) {
-                                                      fnEntry(nEntry, nCount, cond);
-                                                      window.Advance(ar.Position());
-                                                  });
-    window.Advance(bytes.size());
-    return !failed(r);
+    if (!bCheckFirst) return !failed(WalkEntries(file, bytes, fnEntry, nullptr));
+    // The check finds where each entry lies; they are then read again one at a
+    // time into one buffer.
+    std::vector<qint64> bounds;
+    if (failed(WalkEntries(file, bytes, nullptr, &bounds))) return false;
+    return !failed(ReadEntriesFrom(file, bounds, fnEntry));
 }
 
-int32_t CTorvexDoc::CheckEntriesFrom(QFile& file, const QByteArray& bytes, std::vector<qint64>& ends) {
+int32_t CTorvexDoc::WalkEntries(QFile& file, const QByteArray& bytes, const SequenceEntryFn& fnEntry,
+                                std::vector<qint64>* pBounds) {
     // Entries the program writes take well under a megabyte. A larger one is
-    // checked where the whole file lies, so that a length gone wrong does not
+    // read where the whole file lies, so that a length gone wrong does not
     // make the buffer grow to the rest of the file.
     constexpr qint64 kChunk = 1024 * 1024;
     constexpr qint64 kMaxBuffer = 16 * kChunk;
     CReadAhead in(file);
     qint64 nLargest = 1; // the largest item so far
-    // One item (the head, then each entry) checked from the buffer. Cut short
-    // by the buffer's end, it reads as malformed: it is then checked again
-    // with more bytes, and finally where the whole file lies.
-    const auto check = [&](const auto& fnRead) -> int32_t {
+    // One item (the head, then each entry) read from the buffer. Cut short by
+    // the buffer's end, it reads as malformed: it is then read again with
+    // more bytes, and finally where the whole file lies.
+    const auto readItem = [&](const auto& fnRead) -> int32_t {
         // Room for the largest item so far, so that an item is seldom read twice.
         qint64 nWant = nLargest;
         for (;;) {
@@ -532,37 +464,38 @@ int32_t CTorvexDoc::CheckEntriesFrom(QFile& file, const QByteArray& bytes, std::
         return r;
     };
     int32_t nCount = 0;
-    int32_t r = check([&](CArchiveReader& ar) { return ReadSequenceHead(ar, nCount); });
+    int32_t r = readItem([&](CArchiveReader& ar) { return ReadSequenceHead(ar, nCount); });
+    if (r == READ_OK && pBounds) pBounds->push_back(in.Position());
     for (int32_t i = 0; r == READ_OK && i < nCount; ++i) {
-        r = check([&](CArchiveReader& ar) {
-            CSettingData cond;
-            return CheckSequenceEntry(ar, m_ulMachineType, cond);
+        CSettingData cond;
+        r = readItem([&](CArchiveReader& ar) {
+            cond = CSettingData(); // a second try starts afresh
+            return fnEntry ? ReadSequenceEntry(ar, m_ulMachineType, cond)
+                           : CheckSequenceEntry(ar, m_ulMachineType, cond);
         });
-        if (r == READ_OK) ends.push_back(in.Position());
+        if (r != READ_OK) break;
+        if (pBounds) pBounds->push_back(in.Position());
+        if (fnEntry) fnEntry(i, nCount, cond);
     }
     return r;
 }
 
-int32_t CTorvexDoc::ReadEntriesFrom(QFile& file, const QByteArray& head, const std::vector<qint64>& ends,
+int32_t CTorvexDoc::ReadEntriesFrom(QFile& file, const std::vector<qint64>& bounds,
                                     const SequenceEntryFn& fnEntry) {
-    CArchiveReader ar(head.constData(), head.size());
-    int32_t nCount = 0;
-    int32_t r = ReadSequenceHead(ar, nCount);
-    if (r != READ_OK) return r;
+    const int32_t nCount = int32_t(bounds.size()) - 1;
     QByteArray buffer;
-    qint64 nBegin = ar.Position();
-    for (int32_t i = 0; i < int32_t(ends.size()); ++i) {
-        const qint64 nBytes = ends[size_t(i)] - nBegin;
+    for (int32_t i = 0; i < nCount; ++i) {
+        const qint64 nBegin = bounds[size_t(i)];
+        const qint64 nBytes = bounds[size_t(i) + 1] - nBegin;
         buffer.resize(qsizetype(nBytes));
-        // A file changed since the check reads as malformed, as it would through the mapping.
+        // A file changed since the check reads as malformed.
         if (!file.seek(nBegin) || file.read(buffer.data(), nBytes) != nBytes) return READ_MALFORMED;
         CArchiveReader entry(buffer.constData(), nBytes);
         CSettingData cond;
-        r = ReadSequenceEntry(entry, m_ulMachineType, cond);
+        const int32_t r = ReadSequenceEntry(entry, m_ulMachineType, cond);
         if (r != READ_OK) return r;
         if (entry.Remaining() != 0) return READ_MALFORMED;
         fnEntry(i, nCount, cond);
-        nBegin = ends[size_t(i)];
     }
     return READ_OK;
 }

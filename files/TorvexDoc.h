@@ -87,9 +87,8 @@ public:
     // Reads a sequence file for listing, not into the list: checks the whole
     // file first (false, with the operator told as ReadSequenceFile tells it,
     // when it cannot be read), then hands fnEntry every entry in order. Only
-    // one entry is held at a time, the file's bytes pass through one reused
-    // buffer (read once, its mapped pages are let go behind the reader), so
-    // memory stays flat whatever the file's size. The document
+    // one entry is held at a time and the file's bytes pass through one
+    // reused buffer, so memory stays flat whatever the file's size. The document
     // itself is not changed. Without bCheckFirst the file is read once: a
     // failure then comes after the entries before it were handed on (for a
     // caller that can drop what it made of them).
@@ -133,15 +132,16 @@ signals:
 private:
     // Opens a file for reading and maps (or reads) its bytes, which live as long
     // as file; false with the operator told when it cannot be read.
-    bool LoadBytes(const QString& strPath, QFile& file, QByteArray& bytes, bool* pbMapped = nullptr);
-    // Checks the entries of a sequence file, read front to back through one
-    // reused buffer (an entry too large for it from bytes, the whole file):
-    // ends gets where each entry ends.
-    int32_t CheckEntriesFrom(QFile& file, const QByteArray& bytes, std::vector<qint64>& ends);
-    // The entries of a checked sequence file, read from file one at a time:
-    // head holds at least the file's head, ends where each entry ends.
-    int32_t ReadEntriesFrom(QFile& file, const QByteArray& head, const std::vector<qint64>& ends,
-                            const SequenceEntryFn& fnEntry);
+    bool LoadBytes(const QString& strPath, QFile& file, QByteArray& bytes);
+    // Walks the entries of a sequence file front to back through one reused
+    // buffer (an entry too large for it where bytes holds the whole file):
+    // with fnEntry, each entry is read and handed on; without, only checked.
+    // pBounds, when given, gets where the head and each entry end.
+    int32_t WalkEntries(QFile& file, const QByteArray& bytes, const SequenceEntryFn& fnEntry,
+                        std::vector<qint64>* pBounds);
+    // The entries of a checked sequence file, read from file one at a time
+    // between the bounds the check found.
+    int32_t ReadEntriesFrom(QFile& file, const std::vector<qint64>& bounds, const SequenceEntryFn& fnEntry);
     // Writes through a temporary file renamed over the target at the end.
     template <class Fn> bool WriteAtomically(const QString& strPath, Fn writeItems);
     void ExpandManual();

@@ -507,6 +507,16 @@ TEST_F(DocTest, DamagedSequenceFileWalksAsTheFileReads) {
         EXPECT_EQ(bWalked, r == READ_OK) << at;
         EXPECT_EQ(nSeen, r == READ_OK ? read.size() : 0u) << at;
         EXPECT_EQ(m_dlg.Texts(), r == READ_OK ? QStringList() : QStringList{ReadResultMessage(r)}) << at;
+
+        // Read once without the check, the entries before the damage are handed on.
+        CArchiveReader once(bad);
+        size_t nBefore = 0;
+        ReadSequenceEntries(once, MODEL_K2, [&](int32_t, int32_t, CSettingData&) { ++nBefore; });
+        nSeen = 0;
+        const auto count = [&](int32_t, int32_t, CSettingData&) { ++nSeen; };
+        const bool bOnce = m_doc.ForEachSequenceEntry(Path("bad.tvxs"), count, false);
+        EXPECT_EQ(bOnce, r == READ_OK) << at;
+        EXPECT_EQ(nSeen, nBefore) << at;
     }
 }
 
