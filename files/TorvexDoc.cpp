@@ -442,8 +442,7 @@ int32_t CTorvexDoc::WalkEntries(QFile& file, const QByteArray& bytes, const Sequ
     const auto readItem = [&](const auto& fnRead) -> int32_t {
         // Room for the largest item so far, so that an item is seldom read twice.
         qint64 nWant = nLargest;
-        for (;;) {
-            if (nWant > kMaxBuffer) break;
+        while (nWant <= kMaxBuffer) {
             if (!in.Hold(nWant, std::clamp(4 * nWant, kChunk, kMaxBuffer))) return READ_MALFORMED;
             CArchiveReader ar(in.Data(), in.Size());
             const int32_t r = fnRead(ar);
