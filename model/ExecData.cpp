@@ -29,20 +29,21 @@ void AppendUtf8(std::string& out, QStringView str) {
 }
 
 void AppendNumber(std::string& out, long lValue, int nMinDigits) {
-    // As printf's "%.<nMinDigits>ld" writes it.
+    // As printf's "%.<nMinDigits>ld" writes it. The digits are made from the
+    // right and go in at once: numbers are written by the million.
     char digits[24];
+    char* const pEnd = digits + sizeof digits;
+    char* p = pEnd;
     unsigned long u =
         lValue < 0 ? 0UL - static_cast<unsigned long>(lValue) : static_cast<unsigned long>(lValue);
-    int n = 0;
     do {
-        digits[n++] = char('0' + u % 10);
+        *--p = char('0' + u % 10);
         u /= 10;
     } while (u);
+    const int n = int(pEnd - p);
     if (lValue < 0) out += '-';
-    for (int i = n; i < nMinDigits; ++i)
-        out += '0';
-    while (n)
-        out += digits[--n];
+    if (nMinDigits > n) out.append(size_t(nMinDigits - n), '0');
+    out.append(p, size_t(n));
 }
 
 void AppendThousandths(std::string& out, int64_t lValue, int nDecimals) {
