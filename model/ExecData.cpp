@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -29,21 +30,15 @@ void AppendUtf8(std::string& out, QStringView str) {
 }
 
 void AppendNumber(std::string& out, long lValue, int nMinDigits) {
-    // As printf's "%.<nMinDigits>ld" writes it. The digits are made from the
-    // right and go in at once: numbers are written by the million.
+    // As printf's "%.<nMinDigits>ld" writes it, the digits going in at once:
+    // numbers are written by the million.
     char digits[24];
-    char* const pEnd = digits + sizeof digits;
-    char* p = pEnd;
-    unsigned long u =
+    const unsigned long u =
         lValue < 0 ? 0UL - static_cast<unsigned long>(lValue) : static_cast<unsigned long>(lValue);
-    do {
-        *--p = char('0' + u % 10);
-        u /= 10;
-    } while (u);
-    const int n = int(pEnd - p);
+    const int n = int(std::to_chars(digits, digits + sizeof digits, u).ptr - digits);
     if (lValue < 0) out += '-';
     if (nMinDigits > n) out.append(size_t(nMinDigits - n), '0');
-    out.append(p, size_t(n));
+    out.append(digits, size_t(n));
 }
 
 void AppendThousandths(std::string& out, int64_t lValue, int nDecimals) {
