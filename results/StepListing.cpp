@@ -1,6 +1,8 @@
 #include "results/StepListing.h"
 
 #include <algorithm>
+#include <cassert>
+#include <charconv>
 
 namespace torvex {
 
@@ -9,14 +11,25 @@ namespace {
 // Output is handed on in chunks of about this size.
 constexpr size_t kChunk = 64 * 1024;
 
-// The text of a JSON string, without its quotes. Most texts need no escape:
-// they go in whole.
-void AppendJsonEscaped(std::string& out, const std::string& text) {
-    if (std::none_of(text.begin(), text.end(),
-                     [](char c) { return uint8_t(c) < 0x20 || c == '"' || c == '\\'; })) {
-        out += text;
-        return;
+// Whether the format writes a text as it is (JSON inside its quotes): most
+// texts need no escape or quoting. A plain scan: find_first_of would look each
+// byte up in the set through memchr.
+bool IsPlain(int nFormat, const std::string& text) {
+    switch (nFormat) {
+    case STEP_FORMAT_JSON:
+        return std::none_of(text.begin(), text.end(),
+                            [](char c) { return uint8_t(c) < 0x20 || c == '"' || c == '\\'; });
+    case STEP_FORMAT_CSV:
+        return std::none_of(text.begin(), text.end(),
+                            [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+    default:
+        return std::none_of(text.begin(), text.end(),
+                            [](char c) { return c == '\t' || c == '\n' || c == '\r' || c == '\\'; });
     }
+}
+
+// The text of a JSON string, without its quotes.
+void AppendJsonEscaped(std::string& out, const std::string& text) {
     for (const char c : text) {
         switch (c) {
         case '"':
@@ -49,12 +62,6 @@ void AppendJsonEscaped(std::string& out, const std::string& text) {
 
 // A tab-separated field: the separators and the backslash as C escapes.
 void AppendTsvEscaped(std::string& out, const std::string& text) {
-    // A plain scan: find_first_of would look each byte up in the set through memchr.
-    if (std::none_of(text.begin(), text.end(),
-                     [](char c) { return c == '\t' || c == '\n' || c == '\r' || c == '\\'; })) {
-        out += text;
-        return;
-    }
     for (const char c : text) {
         switch (c) {
         case '\t':
@@ -72,6 +79,61 @@ void AppendTsvEscaped(std::string& out, const std::string& text) {
         default:
             out += c;
         }
+    }
+}
+
+// The opening of a JSON field ({"key": or ,"key":): a step has some twenty.
+struct JsonOpening {
+    char text[32];
+    size_t nSize;
+};
+
+// The openings of the fields in record order, then the judgment's.
+std::vector<JsonOpening> MakeJsonOpenings() {
+    std::vector<JsonOpening> list;
+    const std::vector<const char*>& keys = StepListingKeys();
+    for (size_t i = 0; i <= keys.size(); ++i) {
+        const std::string text =
+            std::string(i == 0 ? "{\"" : ",\"") + (i < keys.size() ? keys[i] : kJudgmentKey) + "\":";
+        JsonOpening opening{};
+        assert(text.size() <= sizeof opening.text);
+        text.copy(opening.text, sizeof opening.text);
+        opening.nSize = text.size();
+        list.push_back(opening);
+    }
+    return list;
+}
+
+// A text's field in an English format, without its separator.
+void AppendField(int nFormat, std::string& out, const std::string& text) {
+    const bool bPlain = IsPlain(nFormat, text);
+    switch (nFormat) {
+    case STEP_FORMAT_JSON:
+        out += '"';
+        if (bPlain)
+            out += text;
+        else
+            AppendJsonEscaped(out, text);
+        out += '"';
+        break;
+    case STEP_FORMAT_CSV:
+        if (bPlain) {
+            out += text;
+            break;
+        }
+        out += '"';
+        for (const char c : text) {
+            if (c == '"') out += '"';
+            out += c;
+        }
+        out += '"';
+        break;
+    default:
+        if (bPlain)
+            out += text;
+        else
+            AppendTsvEscaped(out, text);
+        break;
     }
 }
 
@@ -114,60 +176,73 @@ const std::vector<const char*>& StepListingKeys() {
 
 CStepListing::CStepListing(int nFormat, bool bSequence, WriteFn fnWrite, bool bJudged)
     : m_nFormat(nFormat), m_bSequence(bSequence), m_fnWrite(std::move(fnWrite)),
-      m_bJudged(bJudged && nFormat != STEP_FORMAT_TABLE) {
-    m_strBuffer.reserve(kChunk + 4096);
-}
+      m_pBuffer(new char[kChunk + 4096]), m_nCapacity(kChunk + 4096),
+      m_bJudged(bJudged && nFormat != STEP_FORMAT_TABLE) {}
 
 CStepListing::~CStepListing() = default;
+
+void CStepListing::Grow(size_t nSize) {
+    const size_t nCapacity = std::max(2 * m_nCapacity, m_nUsed + nSize);
+    std::unique_ptr<char[]> pBuffer(new char[nCapacity]);
+    std::memcpy(pBuffer.get(), m_pBuffer.get(), m_nUsed);
+    m_pBuffer = std::move(pBuffer);
+    m_nCapacity = nCapacity;
+}
+
+void CStepListing::PutNumber(long lValue) {
+    char* p = Room(24);
+    m_nUsed = size_t(std::to_chars(p, p + 24, lValue).ptr - m_pBuffer.get());
+}
+
+void CStepListing::Hand() {
+    if (m_nUsed > 0 && !m_bFailed && !m_fnWrite(m_pBuffer.get(), m_nUsed)) m_bFailed = true;
+    m_nUsed = 0;
+}
 
 void CStepListing::WriteHeader() {
     if (m_nFormat == STEP_FORMAT_JSON) return;
     if (m_nFormat == STEP_FORMAT_TABLE) {
-        if (m_bSequence) m_strBuffer += "Entry\t";
-        m_strBuffer += "No.";
+        m_strText.clear();
+        if (m_bSequence) m_strText += "Entry\t";
+        m_strText += "No.";
         for (int col = 1; col <= COL_TRIGGER; ++col) {
-            m_strBuffer += '\t';
-            AppendUtf8(m_strBuffer, CExecData::Caption(col));
+            m_strText += '\t';
+            AppendUtf8(m_strText, CExecData::Caption(col));
         }
-        m_strBuffer += '\n';
+        m_strText += '\n';
+        Put(m_strText);
         return;
     }
     const char cSeparator = m_nFormat == STEP_FORMAT_CSV ? ',' : '\t';
     bool bFirst = true;
     for (const char* key : StepListingKeys()) {
-        if (!bFirst) m_strBuffer += cSeparator;
-        m_strBuffer += key;
+        if (!bFirst) Put(cSeparator);
+        Put(key, std::strlen(key));
         bFirst = false;
     }
     if (m_bJudged) {
-        m_strBuffer += cSeparator;
-        m_strBuffer += kJudgmentKey;
+        Put(cSeparator);
+        Put(kJudgmentKey, std::strlen(kJudgmentKey));
     }
-    m_strBuffer += '\n';
-    if (m_bUnbuffered) Finish();
+    Put('\n');
+    if (m_bUnbuffered) Hand();
 }
 
 void CStepListing::NextField() {
     switch (m_nFormat) {
     case STEP_FORMAT_JSON: {
-        // Each field's opening ({"key": or ,"key":), made once: a step has
-        // some twenty of them.
-        static const std::vector<std::string> opening = [] {
-            std::vector<std::string> list;
-            const std::vector<const char*>& keys = StepListingKeys();
-            for (size_t i = 0; i <= keys.size(); ++i)
-                list.push_back(std::string(i == 0 ? "{\"" : ",\"") +
-                               (i < keys.size() ? keys[i] : kJudgmentKey) + "\":");
-            return list;
-        }();
-        m_strBuffer += opening[std::min(size_t(m_nField), opening.size() - 1)];
+        static const std::vector<JsonOpening> openings = MakeJsonOpenings();
+        // A copy of fixed size, the length counted after it.
+        const JsonOpening& opening = openings[std::min(size_t(m_nField), openings.size() - 1)];
+        std::memcpy(Room(sizeof opening.text), opening.text, sizeof opening.text);
+        m_nUsed += opening.nSize;
         break;
     }
     case STEP_FORMAT_CSV:
-        if (m_nField > 0) m_strBuffer += ',';
+        if (m_nField > 0) Put(',');
         break;
     default:
-        if (m_nField > 0) m_strBuffer += '\t';
+        if (m_nField > 0) Put('\t');
         break;
     }
     ++m_nField;
@@ -175,69 +250,64 @@ void CStepListing::NextField() {
 
 void CStepListing::Number(long lValue) {
     NextField();
-    AppendNumber(m_strBuffer, lValue);
+    PutNumber(lValue);
 }
 
 void CStepListing::Null() {
     NextField();
-    if (m_nFormat == STEP_FORMAT_JSON) m_strBuffer += "null";
+    if (m_nFormat == STEP_FORMAT_JSON) Put("null", 4);
 }
 
 void CStepListing::Flag(bool b) {
     NextField();
-    m_strBuffer += b ? "true" : "false";
+    if (b)
+        Put("true", 4);
+    else
+        Put("false", 5);
 }
 
 void CStepListing::Text() {
     if (m_strText.empty()) return Null();
     NextField();
-    switch (m_nFormat) {
-    case STEP_FORMAT_JSON:
-        m_strBuffer += '"';
-        AppendJsonEscaped(m_strBuffer, m_strText);
-        m_strBuffer += '"';
-        break;
-    case STEP_FORMAT_CSV:
-        if (std::none_of(m_strText.begin(), m_strText.end(),
-                         [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
-            m_strBuffer += m_strText;
-            break;
-        }
-        m_strBuffer += '"';
-        for (const char c : m_strText) {
-            if (c == '"') m_strBuffer += '"';
-            m_strBuffer += c;
-        }
-        m_strBuffer += '"';
-        break;
-    default:
-        AppendTsvEscaped(m_strBuffer, m_strText);
-        break;
+    PutField(m_strText);
+}
+
+void CStepListing::PutField(const std::string& strText) {
+    if (!IsPlain(m_nFormat, strText)) {
+        std::string strField;
+        AppendField(m_nFormat, strField, strText);
+        return Put(strField);
     }
+    if (m_nFormat != STEP_FORMAT_JSON) return Put(strText);
+    char* p = Room(strText.size() + 2);
+    *p = '"';
+    std::memcpy(p + 1, strText.data(), strText.size());
+    p[strText.size() + 1] = '"';
+    m_nUsed += strText.size() + 2;
 }
 
 void CStepListing::EndRecord() {
-    if (m_nFormat == STEP_FORMAT_JSON) m_strBuffer += '}';
-    m_strBuffer += '\n';
+    if (m_nFormat == STEP_FORMAT_JSON) Put('}');
+    Put('\n');
     m_nField = 0;
-    if (m_bUnbuffered || m_strBuffer.size() >= kChunk) {
-        if (!m_bFailed && !m_fnWrite(m_strBuffer.data(), m_strBuffer.size())) m_bFailed = true;
-        m_strBuffer.clear();
-    }
+    if (m_bUnbuffered || m_nUsed >= kChunk) Hand();
 }
 
 void CStepListing::WriteStep(int nEntry, const QString& strTestName, int nStep, const CExecData& original) {
     CExecData step = original; // asking for a text may repair a code: not in the caller's copy
     if (m_nFormat == STEP_FORMAT_TABLE) {
         if (m_bSequence) {
-            AppendNumber(m_strBuffer, nEntry);
-            m_strBuffer += '\t';
+            PutNumber(nEntry);
+            Put('\t');
         }
-        AppendNumber(m_strBuffer, nStep);
+        PutNumber(nStep);
+        // The texts are made in a string of their own, and go in at once.
+        m_strText.clear();
         for (int col = 1; col <= COL_TRIGGER; ++col) {
-            m_strBuffer += '\t';
-            step.AppendText(col, m_strBuffer);
+            m_strText += '\t';
+            step.AppendText(col, m_strText);
         }
+        Put(m_strText);
         EndRecord();
         return;
     }
@@ -247,9 +317,21 @@ void CStepListing::WriteStep(int nEntry, const QString& strTestName, int nStep, 
         Text();
     };
     Number(nEntry);
-    m_strText.clear();
-    AppendUtf8(m_strText, strTestName);
-    Text();
+    // A test's steps come one after another: its name's field is made once.
+    if (!m_bNameKnown || strTestName != m_strName) {
+        m_strName = strTestName;
+        m_strText.clear();
+        AppendUtf8(m_strText, strTestName);
+        m_strNameField.clear();
+        if (!m_strText.empty()) AppendField(m_nFormat, m_strNameField, m_strText);
+        m_bNameKnown = true;
+    }
+    if (m_strNameField.empty()) {
+        Null();
+    } else {
+        NextField();
+        Put(m_strNameField);
+    }
     Number(nStep);
     text(COL_POLA);
     Number(step.m_lVolt);
@@ -283,10 +365,7 @@ void CStepListing::WriteStep(int nEntry, const QString& strTestName, int nStep, 
 }
 
 bool CStepListing::Finish() {
-    if (!m_strBuffer.empty()) {
-        if (!m_bFailed && !m_fnWrite(m_strBuffer.data(), m_strBuffer.size())) m_bFailed = true;
-        m_strBuffer.clear();
-    }
+    Hand();
     return !m_bFailed;
 }
 

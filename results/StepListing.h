@@ -3,7 +3,9 @@
 #include "model/ExecData.h"
 
 #include <QString>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,26 @@ public:
     void SetUnbuffered(bool b) { m_bUnbuffered = b; }
 
 private:
+    // Room for nSize more bytes at the end of the buffer, which grows only for
+    // a record longer than a chunk.
+    char* Room(size_t nSize) {
+        if (m_nCapacity - m_nUsed < nSize) Grow(nSize);
+        return m_pBuffer.get() + m_nUsed;
+    }
+    void Grow(size_t nSize);
+    void Put(const char* pData, size_t nSize) {
+        std::memcpy(Room(nSize), pData, nSize);
+        m_nUsed += nSize;
+    }
+    void Put(const std::string& str) { Put(str.data(), str.size()); }
+    void Put(char c) {
+        *Room(1) = c;
+        ++m_nUsed;
+    }
+    void PutNumber(long lValue);
+    // Hands the buffer on and empties it.
+    void Hand();
+
     // The separator, or the key in JSON, of the record's next field.
     void NextField();
     void Number(long lValue);
@@ -63,13 +85,21 @@ private:
     void Flag(bool b);
     // m_strText, quoted as the format wants it; null when empty.
     void Text();
+    // The field of a text as Text() writes it, without its separator.
+    void PutField(const std::string& strText);
     void EndRecord();
 
     int m_nFormat;
     bool m_bSequence;
     WriteFn m_fnWrite;
-    std::string m_strBuffer;
+    std::unique_ptr<char[]> m_pBuffer;
+    size_t m_nCapacity = 0;
+    size_t m_nUsed = 0;
     std::string m_strText; // one field's text, reused
+    // The last test name and its field: a test's steps come one after another.
+    QString m_strName;
+    std::string m_strNameField;
+    bool m_bNameKnown = false;
     int m_nField = 0;
     bool m_bFailed = false;
     bool m_bJudged = false;
