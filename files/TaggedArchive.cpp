@@ -398,26 +398,79 @@ void WriteStepBlock(const CExecData& s, CArchiveWriter& ar) {
     ar.WriteTagged(QStringLiteral("[m_bTrigger]"), s.m_bTrigger);
 }
 
+namespace {
+
+// A step block as this program writes it, its values left out: most blocks
+// read are the writer's own, and are read in one piece when they match it.
+class CWrittenStepBlock {
+public:
+    static constexpr int kValues = 16;
+
+    CWrittenStepBlock() {
+        CArchiveWriter w;
+        WriteStepBlock(CExecData(), w);
+        m_image = w.Buffer();
+        CArchiveReader ar(m_image);
+        ar.SkipString(); // the version
+        for (qsizetype& at : m_valueAt) {
+            ar.SkipString(); // the tag
+            at = qsizetype(ar.Position());
+            ar.ReadValue();
+            std::memset(m_image.data() + at, 0, 4);
+        }
+    }
+
+    // Reads the values of a block in this form at the reader's position, and
+    // passes over it; false (nothing read) for a block in any other form.
+    bool Read(CArchiveReader& ar, int32_t (&values)[kValues]) const {
+        const qsizetype nSize = m_image.size();
+        char block[1024];
+        const char* p = ar.Peek(nSize);
+        if (!p || nSize > qsizetype(sizeof block)) return false;
+        std::memcpy(block, p, size_t(nSize));
+        for (const qsizetype at : m_valueAt)
+            std::memset(block + at, 0, 4);
+        if (std::memcmp(block, m_image.constData(), size_t(nSize)) != 0) return false;
+        for (int i = 0; i < kValues; ++i)
+            values[i] = qFromLittleEndian<int32_t>(p + m_valueAt[i]);
+        ar.Skip(nSize);
+        return true;
+    }
+
+private:
+    QByteArray m_image;
+    qsizetype m_valueAt[kValues] = {};
+};
+
+} // namespace
+
 int32_t ReadStepBlock(CExecData& s, CArchiveReader& ar) {
-    const bool bAccepted = ar.ReadStringIn({"Exec Data Ver.1.0.0.0", "Exec Data Ver.1.0.1.0"});
-    if (ar.Failed()) return READ_MALFORMED;
-    if (!bAccepted) return READ_NEWER_VERSION;
-    s.m_nPola = ar.ReadTagged();
-    s.m_lVolt = ar.ReadTagged();
-    s.m_lFreq = ar.ReadTagged();
-    s.m_lBurstPeriod = ar.ReadTagged();
-    s.m_lPulseCount = ar.ReadTagged();
-    s.m_lBurstDura = ar.ReadTagged();
-    s.m_lTestTime = ar.ReadTagged();
-    s.m_nOutputPort = ar.ReadTagged();
-    s.m_nOutputDetail = ar.ReadTagged();
-    s.m_ulInjLine = ar.ReadUTagged();
-    s.m_nSync = ar.ReadTagged();
-    s.m_lAngle = ar.ReadTagged();
-    s.m_bAlternative = ar.ReadTagged();
-    s.m_bContinuous = ar.ReadTagged();
-    s.m_bModulated = ar.ReadTagged();
-    s.m_bTrigger = ar.ReadTagged();
+    static const CWrittenStepBlock written;
+    int32_t v[CWrittenStepBlock::kValues];
+    if (!written.Read(ar, v)) {
+        const bool bAccepted = ar.ReadStringIn({"Exec Data Ver.1.0.0.0", "Exec Data Ver.1.0.1.0"});
+        if (ar.Failed()) return READ_MALFORMED;
+        if (!bAccepted) return READ_NEWER_VERSION;
+        for (int32_t& value : v)
+            value = ar.ReadTagged(); // zero once the reader has failed
+    }
+    // In the order WriteStepBlock writes them.
+    s.m_nPola = v[0];
+    s.m_lVolt = v[1];
+    s.m_lFreq = v[2];
+    s.m_lBurstPeriod = v[3];
+    s.m_lPulseCount = v[4];
+    s.m_lBurstDura = v[5];
+    s.m_lTestTime = v[6];
+    s.m_nOutputPort = v[7];
+    s.m_nOutputDetail = v[8];
+    s.m_ulInjLine = uint32_t(v[9]);
+    s.m_nSync = v[10];
+    s.m_lAngle = v[11];
+    s.m_bAlternative = v[12];
+    s.m_bContinuous = v[13];
+    s.m_bModulated = v[14];
+    s.m_bTrigger = v[15];
     return ar.Failed() ? READ_MALFORMED : READ_OK;
 }
 

@@ -96,6 +96,14 @@ public:
     }
     uint32_t ReadUTagged() { return uint32_t(ReadTagged()); }
 
+    // The next nSize bytes as they stand, without reading them; null when
+    // fewer remain or the reader failed.
+    const char* Peek(qint64 nSize) const {
+        return !m_bFailed && nSize <= Remaining() ? m_p + m_nPos : nullptr;
+    }
+    // Passes over bytes that Peek() has shown.
+    void Skip(qint64 nSize) { m_nPos += nSize; }
+
     bool Failed() const { return m_bFailed; }
     qint64 Remaining() const { return m_nSize - m_nPos; }
     qint64 Position() const { return m_nPos; }

@@ -241,29 +241,59 @@ TEST(TaggedArchive, ConditionVersionsAndModel) {
     EXPECT_EQ(ReadConditionBlock(read, ar, MODEL_K1), READ_OK);
 }
 
+// A block as the program writes it is read in one piece; the same block in
+// any other form (narrow strings, another version, other tags) reads the same
+// way item by item.
 TEST(TaggedArchive, StepBlockRoundTripAndVersions) {
-    CExecData step;
+    CExecData step; // every value its own, so that none can stand in for another
     step.m_nPola = 1;
     step.m_lVolt = 4000;
     step.m_lFreq = 100000;
-    step.m_ulInjLine = 0xFFFFFFFFu;
+    step.m_lBurstPeriod = -7;
+    step.m_lPulseCount = INT32_MAX;
+    step.m_lBurstDura = INT32_MIN;
+    step.m_lTestTime = 35999;
+    step.m_nOutputPort = 2;
+    step.m_nOutputDetail = 3;
+    step.m_ulInjLine = 0xFFFFFFFEu;
+    step.m_nSync = 4;
     step.m_lAngle = -90;
-    step.m_bModulated = 1;
+    step.m_bAlternative = 5;
+    step.m_bContinuous = 6;
+    step.m_bModulated = 8;
+    step.m_bTrigger = 9;
     CArchiveWriter w;
     WriteStepBlock(step, w);
     const QByteArray rest = w.Buffer().mid(WideItem("Exec Data Ver.1.0.0.0").size());
+    // The same items with narrow strings, as older files have them.
+    QByteArray narrowRest;
+    {
+        CArchiveReader ar(rest);
+        while (ar.Remaining() > 0) {
+            narrowRest += NarrowItem(ar.ReadString().toLatin1());
+            narrowRest += ValueItem(ar.ReadValue());
+        }
+        ASSERT_FALSE(ar.Failed());
+    }
+    QByteArray otherTag = rest;
+    otherTag[4] = 'x'; // the first tag's first character
     struct Case {
-        QString version;
+        QByteArray bytes;
         int32_t result;
-    } cases[] = {{"Exec Data Ver.1.0.0.0", READ_OK},
-                 {"Exec Data Ver.1.0.1.0", READ_OK},
-                 {"Exec Data Ver.1.0.2.0", READ_NEWER_VERSION}};
+    } cases[] = {{WideItem("Exec Data Ver.1.0.0.0") + rest, READ_OK},
+                 {WideItem("Exec Data Ver.1.0.1.0") + rest, READ_OK},
+                 {NarrowItem("Exec Data Ver.1.0.0.0") + narrowRest, READ_OK},
+                 {WideItem("Exec Data Ver.1.0.0.0") + otherTag, READ_OK},
+                 {WideItem("Exec Data Ver.1.0.2.0") + rest, READ_NEWER_VERSION},
+                 {WideItem("Exec Data Ver.1.0.0.0") + rest.chopped(1), READ_MALFORMED}};
     for (const Case& c : cases) {
-        CArchiveReader ar(WideItem(c.version) + rest);
+        SCOPED_TRACE(c.bytes.left(60).toHex().toStdString());
+        CArchiveReader ar(c.bytes);
         CExecData read;
         read.m_strComment = "kept";
         EXPECT_EQ(ReadStepBlock(read, ar), c.result);
         if (c.result == READ_OK) {
+            EXPECT_EQ(ar.Remaining(), 0);
             EXPECT_EQ(read, [&] {
                 CExecData e = step;
                 e.m_strComment = "kept";
