@@ -424,7 +424,7 @@ public:
     // passes over it; false (nothing read) for a block in any other form.
     bool Read(CArchiveReader& ar, int32_t (&values)[kValues]) const {
         const qsizetype nSize = m_image.size();
-        char block[1024];
+        char block[1024]; // the written block has some 600 bytes
         const char* p = ar.Peek(nSize);
         if (!p || nSize > qsizetype(sizeof block)) return false;
         std::memcpy(block, p, size_t(nSize));
