@@ -318,13 +318,12 @@ void CStepListing::WriteStep(int nEntry, const QString& strTestName, int nStep, 
     };
     Number(nEntry);
     // A test's steps come one after another: its name's field is made once.
-    if (!m_bNameKnown || strTestName != m_strName) {
+    if (strTestName != m_strName) {
         m_strName = strTestName;
         m_strText.clear();
         AppendUtf8(m_strText, strTestName);
         m_strNameField.clear();
         if (!m_strText.empty()) AppendField(m_nFormat, m_strNameField, m_strText);
-        m_bNameKnown = true;
     }
     if (m_strNameField.empty()) {
         Null();

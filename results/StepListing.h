@@ -97,9 +97,9 @@ private:
     size_t m_nUsed = 0;
     std::string m_strText; // one field's text, reused
     // The last test name and its field: a test's steps come one after another.
+    // Both start empty, which is the empty name's field (null).
     QString m_strName;
     std::string m_strNameField;
-    bool m_bNameKnown = false;
     int m_nField = 0;
     bool m_bFailed = false;
     bool m_bJudged = false;
