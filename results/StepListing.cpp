@@ -1,7 +1,6 @@
 #include "results/StepListing.h"
 
 #include <algorithm>
-#include <cassert>
 #include <charconv>
 
 namespace torvex {
@@ -96,7 +95,9 @@ std::vector<JsonOpening> MakeJsonOpenings() {
         const std::string text =
             std::string(i == 0 ? "{\"" : ",\"") + (i < keys.size() ? keys[i] : kJudgmentKey) + "\":";
         JsonOpening opening{};
-        assert(text.size() <= sizeof opening.text);
+        // Checked in every build: NextField() counts nSize bytes past a copy of
+        // sizeof text, so a longer opening would put stray bytes in the output.
+        if (text.size() > sizeof opening.text) qFatal("JSON key too long: %s", text.c_str());
         text.copy(opening.text, sizeof opening.text);
         opening.nSize = text.size();
         list.push_back(opening);
