@@ -105,23 +105,16 @@ std::vector<JsonOpening> MakeJsonOpenings() {
     return list;
 }
 
-// A text's field in an English format, without its separator.
-void AppendField(int nFormat, std::string& out, const std::string& text) {
-    const bool bPlain = IsPlain(nFormat, text);
+// The field of a text that is not plain in the format (see IsPlain), without
+// its separator.
+void AppendQuoted(int nFormat, std::string& out, const std::string& text) {
     switch (nFormat) {
     case STEP_FORMAT_JSON:
         out += '"';
-        if (bPlain)
-            out += text;
-        else
-            AppendJsonEscaped(out, text);
+        AppendJsonEscaped(out, text);
         out += '"';
         break;
     case STEP_FORMAT_CSV:
-        if (bPlain) {
-            out += text;
-            break;
-        }
         out += '"';
         for (const char c : text) {
             if (c == '"') out += '"';
@@ -130,12 +123,21 @@ void AppendField(int nFormat, std::string& out, const std::string& text) {
         out += '"';
         break;
     default:
-        if (bPlain)
-            out += text;
-        else
-            AppendTsvEscaped(out, text);
+        AppendTsvEscaped(out, text);
         break;
     }
+}
+
+// A text's field in an English format, without its separator.
+void AppendField(int nFormat, std::string& out, const std::string& text) {
+    if (!IsPlain(nFormat, text)) return AppendQuoted(nFormat, out, text);
+    if (nFormat != STEP_FORMAT_JSON) {
+        out += text;
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
 }
 
 } // namespace
@@ -276,7 +278,7 @@ void CStepListing::Text() {
 void CStepListing::PutField(const std::string& strText) {
     if (!IsPlain(m_nFormat, strText)) {
         std::string strField;
-        AppendField(m_nFormat, strField, strText);
+        AppendQuoted(m_nFormat, strField, strText);
         return Put(strField);
     }
     if (m_nFormat != STEP_FORMAT_JSON) return Put(strText);
