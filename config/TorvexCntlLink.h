@@ -4,13 +4,13 @@
 
 namespace torvex {
 
-class CInstrumentThread;
+class CInstrumentQueue;
 
 // The settings page's view of the program's instrument controller. Each call
 // waits for the instrument thread while the caller's events go on.
 class CTorvexCntlLink : public CInstrumentLink {
 public:
-    explicit CTorvexCntlLink(CInstrumentThread& rInstrument) : m_rInstrument(rInstrument) {}
+    explicit CTorvexCntlLink(CInstrumentQueue& rInstrument) : m_rInstrument(rInstrument) {}
 
     bool IsOpen() const override;
     void ClosePort() override;
@@ -20,7 +20,7 @@ public:
     QString ModelName(int32_t nType) const override;
 
 private:
-    CInstrumentThread& m_rInstrument;
+    CInstrumentQueue& m_rInstrument;
     int32_t m_nHWVersion = 0;
 };
 

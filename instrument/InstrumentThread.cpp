@@ -82,11 +82,24 @@ void CInstrumentThread::RunThere(std::function<void()> fn) {
     QMetaObject::invokeMethod(m_pWorker, std::move(fn), Qt::QueuedConnection);
 }
 
-void CInstrumentThread::Send(std::function<void(CTorvexCntl&)> job) {
-    RunThere([this, job = std::move(job)] {
-        job(*m_pCntl);
-        Published();
+void CInstrumentThread::Answer(std::function<void()> fn) {
+    // This object lives on the owner's thread until the instrument thread has
+    // ended: an answer never targets an object that may be gone.
+    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+}
+
+void CInstrumentThread::Drain() {
+    if (QThread::currentThread() == &m_thread) return;
+    std::mutex mutex;
+    std::condition_variable done;
+    bool bDone = false;
+    RunThere([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        bDone = true;
+        done.notify_all();
     });
+    std::unique_lock<std::mutex> lock(mutex);
+    done.wait(lock, [&] { return bDone; });
 }
 
 void CInstrumentThread::RunAndWait(const std::function<void(CTorvexCntl&)>& job) {
@@ -113,13 +126,14 @@ void CInstrumentThread::RunAndWait(const std::function<void(CTorvexCntl&)>& job)
         loop.processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
 }
 
-void CInstrumentThread::Published() {
-    const CRsBasicProtocol& p = m_pCntl->m_protocol;
+void CInstrumentQueue::Published() {
+    const CTorvexCntl& c = Cntl();
+    const CRsBasicProtocol& p = c.m_protocol;
     LinkHealth h;
     h.bOpen = p.IsOpen();
     h.bAnswering = h.bOpen && p.m_bLastExchangeOk;
-    h.nModelType = m_pCntl->m_nModelType;
-    h.strPort = h.bOpen ? CRsBasicProtocol::PortPath(p.m_nPort) : QString();
+    h.nModelType = c.m_nModelType;
+    h.strPort = h.bOpen ? p.m_strPortPath : QString();
     h.nExchanges = p.m_nExchanges;
     h.nRetries = p.m_nRetries;
     h.nFailures = p.m_nFailures;
@@ -144,7 +158,7 @@ QString LinkHealthText(const LinkHealth& h, bool bNotConnected) {
         .arg(h.nFailures);
 }
 
-LinkHealth CInstrumentThread::Health() const {
+LinkHealth CInstrumentQueue::Health() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_health;
 }

@@ -34,32 +34,30 @@ struct LinkHealth {
 // link that degrades shows before it fails.
 QString LinkHealthText(const LinkHealth& health, bool bNotConnected);
 
-// The instrument controller on a thread of its own. Every exchange with the
-// instrument runs there, one after the other in the order asked, so the thread
-// that asks (the window's) never waits on the serial line. Answers come back
-// through that thread's event loop.
-class CInstrumentThread : public QObject {
+// Where the exchanges with the instrument run: one after the other, in the
+// order asked, away from the thread that asks (the window's), which never
+// waits on the serial line. Answers come back to the owner's thread (the one
+// that made this object). The program runs them on a thread of its own
+// (CInstrumentThread); the deterministic simulation of a run on virtual time.
+class CInstrumentQueue : public QObject {
     Q_OBJECT
 public:
-    CInstrumentThread();
-    // Finishes the exchanges already asked for, then closes the port.
-    ~CInstrumentThread() override;
-    CInstrumentThread(const CInstrumentThread&) = delete;
-    CInstrumentThread& operator=(const CInstrumentThread&) = delete;
+    CInstrumentQueue() = default;
+    CInstrumentQueue(const CInstrumentQueue&) = delete;
+    CInstrumentQueue& operator=(const CInstrumentQueue&) = delete;
 
-    // Runs job on the instrument thread; fnDone(result) runs afterwards on the
-    // thread of context, unless context is gone by then.
+    // Runs job on the instrument's side; fnDone(result) runs afterwards on the
+    // owner's thread, unless pContext (an object of that thread) is gone by then.
     template <class R>
     void Post(QObject* pContext, std::function<R(CTorvexCntl&)> job, std::function<void(R)> fnDone) {
+        // Looked at only on the owner's thread, where the context lives and dies.
         QPointer<QObject> context(pContext);
         RunThere([this, context, job = std::move(job), fnDone = std::move(fnDone)]() mutable {
-            R result = job(*m_pCntl);
+            R result = job(Cntl());
             Published();
-            if (!context) return;
-            QMetaObject::invokeMethod(
-                context.data(),
-                [fnDone = std::move(fnDone), result = std::move(result)]() { fnDone(result); },
-                Qt::QueuedConnection);
+            Answer([context, fnDone = std::move(fnDone), result = std::move(result)]() {
+                if (context) fnDone(result);
+            });
         });
     }
 
@@ -81,7 +79,17 @@ public:
 
     // Starts a job without waiting for it and without an answer (the last
     // "CB" at exit).
-    void Send(std::function<void(CTorvexCntl&)> job);
+    void Send(std::function<void(CTorvexCntl&)> job) {
+        RunThere([this, job = std::move(job)] {
+            job(Cntl());
+            Published();
+        });
+    }
+
+    // Waits, without handling any event, until every job asked for so far
+    // has run: nothing asked of the instrument is left undone, and no answer
+    // comes after its asker has gone.
+    virtual void Drain() = 0;
 
     // A snapshot of the link's health; healthChanged() follows every change.
     LinkHealth Health() const;
@@ -89,12 +97,39 @@ public:
 signals:
     void healthChanged();
 
-private:
-    void RunThere(std::function<void()> fn);
-    void RunAndWait(const std::function<void(CTorvexCntl&)>& job);
-    // Takes the counters of the transport into the snapshot (instrument thread).
+protected:
+    // Queues fn to run on the instrument's side after what is queued already.
+    virtual void RunThere(std::function<void()> fn) = 0;
+    // Queues fn to run on the owner's thread.
+    virtual void Answer(std::function<void()> fn) = 0;
+    virtual void RunAndWait(const std::function<void(CTorvexCntl&)>& job) = 0;
+    // The controller; only touched on the instrument's side.
+    virtual CTorvexCntl& Cntl() = 0;
+    // Takes the counters of the transport into the snapshot (instrument's side).
     void Published();
 
+private:
+    mutable std::mutex m_mutex;
+    LinkHealth m_health;
+};
+
+// The instrument controller on a thread of its own.
+class CInstrumentThread : public CInstrumentQueue {
+    Q_OBJECT
+public:
+    CInstrumentThread();
+    // Finishes the exchanges already asked for, then closes the port.
+    ~CInstrumentThread() override;
+
+    void Drain() override;
+
+protected:
+    void RunThere(std::function<void()> fn) override;
+    void Answer(std::function<void()> fn) override;
+    void RunAndWait(const std::function<void(CTorvexCntl&)>& job) override;
+    CTorvexCntl& Cntl() override { return *m_pCntl; }
+
+private:
     // Jobs asked for before the application object exists (the search for the
     // instrument at program start) run at once, in order; the thread's event
     // loop, which needs that object, then takes the rest.
@@ -118,8 +153,6 @@ private:
     bool m_bLooping = false;  // the event loop takes the jobs
     bool m_bStopping = false; // the owner is going
     std::unique_ptr<CTorvexCntl> m_pCntl;
-    mutable std::mutex m_mutex;
-    LinkHealth m_health;
 };
 
 } // namespace torvex

@@ -1,15 +1,14 @@
 #include "instrument/RsBasicProtocol.h"
 
 #include "instrument/Frame.h"
+#include "instrument/SerialLink.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <cerrno>
 #include <unistd.h>
-#include <termios.h>
 
 namespace torvex {
 
@@ -25,6 +24,10 @@ constexpr int kMaxPort = 128;
 constexpr int kMaxReplyBytes = 254;
 constexpr int kByteTimeoutMs = 500;
 constexpr int kWriteTimeoutMs = 100;
+// How long the line must stay quiet after a wrong byte before the next attempt,
+// and how many bytes at most are dropped waiting for that.
+constexpr int kSettleQuietMs = 250;
+constexpr int kMaxSettleBytes = 512;
 
 QStringList& ExtraPorts() {
     static QStringList paths;
@@ -37,10 +40,6 @@ QString DevicePath(const QString& strPath) {
     if (!info.isSymLink()) return strPath;
     const QString strTarget = info.canonicalFilePath();
     return strTarget.isEmpty() ? strPath : strTarget;
-}
-
-bool IsPseudoTerminal(const QString& strPath) {
-    return strPath.startsWith(QLatin1String("/dev/pts/"));
 }
 
 // Qt reports a device we may not open and one another program holds alike;
@@ -110,50 +109,51 @@ int CRsBasicProtocol::EnumComPorts(uint8_t list[128]) {
 }
 
 bool CRsBasicProtocol::IsOpen() const {
-    return m_serial.isOpen();
+    return m_pLink && m_pLink->IsOpen();
 }
 
 bool CRsBasicProtocol::OpenPort(int nPort) {
     if (nPort < 1 || nPort > kMaxPort) return false;
-    if (m_serial.isOpen()) return false;
+    if (IsOpen()) return false;
     const QString strPath = PortPath(nPort);
     m_eOpenError = OPEN_NO_DEVICE;
     if (strPath.isEmpty()) return false;
-    m_serial.setPortName(strPath);
-    m_serial.clearError();
-    if (!m_serial.open(QIODevice::ReadWrite)) {
-        m_eOpenError = OpenErrorOf(strPath, m_serial.error());
-        m_serial.clearError();
+    auto pSerial = std::make_unique<CSerialLink>();
+    QSerialPort::SerialPortError eError = QSerialPort::NoError;
+    if (!pSerial->Open(strPath, eError)) {
+        m_eOpenError = OpenErrorOf(strPath, eError);
         m_nPort = 0;
         return false;
     }
+    const bool bOk = pSerial->Configure(m_ulBaudRate);
+    m_pLink = std::move(pSerial);
     m_eOpenError = OPEN_OK;
     m_nPort = nPort;
     m_strPortPath = strPath;
     m_nExchanges = m_nRetries = m_nFailures = 0;
     m_bLastExchangeOk = false;
-    bool bOk = m_serial.setBaudRate(qint32(m_ulBaudRate)) && m_serial.setDataBits(QSerialPort::Data8) &&
-               m_serial.setParity(QSerialPort::NoParity) && m_serial.setStopBits(QSerialPort::OneStop) &&
-               m_serial.setFlowControl(QSerialPort::NoFlowControl);
-    // A pseudo-terminal has no modem lines and refuses DTR/RTS; a real port must take them.
-    const bool bLines = m_serial.setDataTerminalReady(true) && m_serial.setRequestToSend(true);
-    if (!bLines && !IsPseudoTerminal(strPath)) bOk = false;
-    m_serial.clearError();
+    m_bUnsettled = false;
     return bOk;
 }
 
+void CRsBasicProtocol::AttachLink(std::unique_ptr<CByteLink> pLink, const QString& strPath) {
+    ClosePort();
+    m_pLink = std::move(pLink);
+    m_eOpenError = OPEN_OK;
+    m_nPort = 1;
+    m_strPortPath = strPath;
+    m_nExchanges = m_nRetries = m_nFailures = 0;
+    m_bLastExchangeOk = false;
+    m_bUnsettled = false;
+}
+
 bool CRsBasicProtocol::ClosePort() {
-    if (!m_serial.isOpen()) return false;
-    // The last acknowledgement must have left the wire before the lines drop:
-    // wait until the driver has sent every byte, as long as that takes and no
-    // longer (a fixed pause cost every probe and every exit its length). A
-    // pseudo-terminal has nothing in flight and returns at once.
-    m_serial.flush();
-    if (m_serial.handle() >= 0) ::tcdrain(m_serial.handle());
-    m_serial.setRequestToSend(false);
-    m_serial.setDataTerminalReady(false);
-    m_serial.close();
-    m_serial.clearError();
+    if (!IsOpen()) {
+        m_pLink.reset();
+        return false;
+    }
+    m_pLink->Close();
+    m_pLink.reset();
     m_nPort = 0;
     m_strPortPath.clear();
     m_bLastExchangeOk = false;
@@ -173,48 +173,36 @@ int CRsBasicProtocol::BuildFrame(const QString& strText) {
 }
 
 bool CRsBasicProtocol::ReadByte(uint8_t& b) {
-    QDeadlineTimer deadline(kByteTimeoutMs);
-    for (;;) {
-        if (m_serial.bytesAvailable() > 0) {
-            char c = 0;
-            m_serial.getChar(&c);
-            b = uint8_t(c);
-            return true;
-        }
-        if (deadline.hasExpired() || !m_serial.isOpen()) break;
-        m_serial.clearError();
-        if (!m_serial.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 0)))) {
-            // Anything but a time-out (a dropped line) will not get better by waiting.
-            if (m_serial.error() != QSerialPort::TimeoutError && m_serial.error() != QSerialPort::NoError)
-                break;
-        }
-    }
-    m_serial.clearError();
+    if (m_pLink && m_pLink->ReadByte(b, kByteTimeoutMs)) return true;
     m_bError = 1;
     return false;
 }
 
+bool CRsBasicProtocol::ReadExpected(uint8_t expected) {
+    uint8_t b = 0;
+    if (!ReadByte(b)) return false;
+    if (b == expected) return true;
+    // Another byte than the answer: more of something may be on its way.
+    m_bUnsettled = true;
+    return false;
+}
+
+void CRsBasicProtocol::SettleLine() {
+    if (!m_bUnsettled || !IsOpen()) return;
+    m_bUnsettled = false;
+    // What is still coming after a wrong byte (the rest of an answer, the
+    // acknowledgements of handshakes already given up) would be taken for the
+    // next attempt's answers: acknowledgements carry no number. So the line
+    // must first be quiet for a while, bytes read and dropped meanwhile.
+    uint8_t b = 0;
+    for (int n = 0; n < kMaxSettleBytes && m_pLink->ReadByte(b, kSettleQuietMs); ++n) {
+    }
+}
+
 bool CRsBasicProtocol::WriteFrame(const uint8_t* pData, int nLength) {
-    if (!m_serial.isOpen()) {
-        m_bError = 1;
-        return false;
-    }
-    m_serial.clearError();
-    bool bOk = m_serial.write(reinterpret_cast<const char*>(pData), nLength) == nLength;
-    QDeadlineTimer deadline(kWriteTimeoutMs);
-    while (bOk && m_serial.bytesToWrite() > 0) {
-        const qint64 nLeft = deadline.remainingTime();
-        if (nLeft <= 0 || !m_serial.waitForBytesWritten(int(nLeft))) bOk = m_serial.bytesToWrite() == 0;
-        if (nLeft <= 0) break;
-    }
-    if (!bOk || m_serial.bytesToWrite() > 0) {
-        // Drop what did not go out, so it cannot reach the instrument later.
-        m_serial.clear(QSerialPort::Output);
-        m_serial.clearError();
-        m_bError = 1;
-        return false;
-    }
-    return true;
+    if (IsOpen() && m_pLink->Write(pData, nLength, kWriteTimeoutMs)) return true;
+    m_bError = 1;
+    return false;
 }
 
 bool CRsBasicProtocol::WriteByte(uint8_t b) {
@@ -222,36 +210,19 @@ bool CRsBasicProtocol::WriteByte(uint8_t b) {
 }
 
 bool CRsBasicProtocol::FlushInput() {
-    if (!m_serial.isOpen()) {
-        m_bError = 1;
-        return false;
-    }
-    // Pull in what the driver already holds, then drop it and the driver's queue.
-    m_serial.clearError();
-    m_serial.waitForReadyRead(0);
-    m_serial.readAll();
-    if (m_serial.clear(QSerialPort::Input)) {
-        m_serial.clearError();
-        return true;
-    }
-    QDeadlineTimer deadline(kByteTimeoutMs);
-    while (!deadline.hasExpired()) {
-        m_serial.clearError();
-        if (!m_serial.waitForReadyRead(0)) {
-            m_serial.clearError();
-            return true;
-        }
-        m_serial.readAll();
-    }
-    m_serial.clearError();
+    if (IsOpen() && m_pLink->FlushInput(kByteTimeoutMs)) return true;
     m_bError = 1;
     return false;
 }
 
-bool CRsBasicProtocol::SendFrameAttempt(const QString& strText) {
+bool CRsBasicProtocol::SendFrameAttempt(const QString& strText, const std::atomic<bool>* pWithhold) {
+    SettleLine();
     if (!FlushInput()) return false;
-    uint8_t b = 0;
-    if (!m_bNoEnq && (!WriteByte(ENQ) || !ReadByte(b) || b != ACK)) return false;
+    if (!m_bNoEnq && (!WriteByte(ENQ) || !ReadExpected(ACK))) return false;
+    if (pWithhold && pWithhold->load()) {
+        m_bWithheld = true;
+        return false;
+    }
     const int nLength = BuildFrame(strText);
     return WriteFrame(m_abFrame, nLength);
 }
@@ -263,17 +234,19 @@ void CRsBasicProtocol::Count(bool bOk, int nAttempts) {
     m_bLastExchangeOk = bOk;
 }
 
-bool CRsBasicProtocol::SendCommandAttempts(const QString& strText, int nRetry) {
+bool CRsBasicProtocol::SendCommandAttempts(const QString& strText, int nRetry,
+                                           const std::atomic<bool>* pWithhold) {
     m_bError = 0;
+    m_bWithheld = false;
     if (nRetry < 0) return false;
     int nAttempt = 0;
     for (; nAttempt <= nRetry; ++nAttempt) {
-        if (!m_serial.isOpen()) break; // nothing to repeat on a closed port
-        uint8_t b = 0;
-        if (SendFrameAttempt(strText) && ReadByte(b) && b == ACK) {
+        if (!IsOpen()) break; // nothing to repeat on a closed port
+        if (SendFrameAttempt(strText, pWithhold) && ReadExpected(ACK)) {
             Count(true, nAttempt + 1);
             return true;
         }
+        if (m_bWithheld) break;
     }
     Count(false, nAttempt);
     return false;
@@ -283,24 +256,27 @@ bool CRsBasicProtocol::SendCommand(const QString& strText) {
     return SendCommandAttempts(strText, m_nRetry);
 }
 
-bool CRsBasicProtocol::SendCommandOnce(const QString& strText) {
-    return SendCommandAttempts(strText, m_nRetry < 0 ? -1 : 0);
+bool CRsBasicProtocol::SendCommandOnce(const QString& strText, const std::atomic<bool>* pWithhold) {
+    return SendCommandAttempts(strText, m_nRetry < 0 ? -1 : 0, pWithhold);
 }
 
 bool CRsBasicProtocol::ReadReplyFrame() {
     uint8_t b = 0;
-    if (!ReadByte(b) || b != STX) return false;
+    if (!ReadExpected(STX)) return false;
     QByteArray text;
     uint8_t bcc = 0;
     for (;;) {
         if (!ReadByte(b)) return false;
         if (b == ETX) break;
-        if (text.size() == kMaxReplyBytes) return false;
+        if (text.size() == kMaxReplyBytes) {
+            m_bUnsettled = true;
+            return false;
+        }
         text.append(char(b));
         bcc ^= b;
     }
     bcc ^= ETX;
-    if (!ReadByte(b) || b != bcc) return false;
+    if (!ReadExpected(bcc)) return false;
     if (!WriteByte(ACK)) return false;
     m_strReply = QString::fromLatin1(text);
     return true;
@@ -312,7 +288,7 @@ bool CRsBasicProtocol::SendQuery(const QString& strText) {
     if (m_nRetry < 0) return false;
     int nAttempt = 0;
     for (; nAttempt <= m_nRetry; ++nAttempt) {
-        if (!m_serial.isOpen()) break;
+        if (!IsOpen()) break;
         if (SendFrameAttempt(strText) && ReadReplyFrame()) {
             Count(true, nAttempt + 1);
             return true;

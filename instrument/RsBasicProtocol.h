@@ -1,15 +1,19 @@
 #pragma once
 
-#include <QSerialPort>
+#include "instrument/ByteLink.h"
+
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace torvex {
 
 // Byte-level link to the instrument over one serial port: ENQ/ACK handshake,
 // framed texts with a check byte, framed replies, and a fixed number of repeats.
 // Every call blocks until its exchange ends; waits sleep on the port, never spin.
+// The bytes go through a byte link: a serial device, or whatever AttachLink gave.
 //
 // Port numbers 1, 2, ... name the machine's serial devices (sorted by device
 // path), then the extra paths given with SetExtraPorts and TORVEX_PORTS
@@ -28,12 +32,17 @@ public:
     bool OpenPort(int nPort);
     // False when no port was open.
     bool ClosePort();
+    // Talks through this link from now on, as through an opened port (the
+    // deterministic simulation's line to its instrument). A port open before is closed.
+    void AttachLink(std::unique_ptr<CByteLink> pLink, const QString& strPath);
     // True when the instrument acknowledged the frame. A frame that got no
     // acknowledgement is sent again (m_nRetry times): only for commands whose
     // repetition changes nothing.
     bool SendCommand(const QString& strText);
     // One attempt only, for a command that must not be repeated blindly.
-    bool SendCommandOnce(const QString& strText);
+    // When *pWithhold is set by the time the frame would go (after the
+    // handshake), the frame is not sent and m_bWithheld tells so.
+    bool SendCommandOnce(const QString& strText, const std::atomic<bool>* pWithhold = nullptr);
     // True when a correct reply frame arrived; its text is then in m_strReply.
     bool SendQuery(const QString& strText);
     bool IsOpen() const;
@@ -59,6 +68,7 @@ public:
     int32_t m_bError = 0;
     int32_t m_bNoEnq = 0;
     int32_t m_nRetry = 0;
+    bool m_bWithheld = false;
 
     // Why the last OpenPort failed.
     enum OpenError { OPEN_OK, OPEN_NO_DEVICE, OPEN_PERMISSION, OPEN_BUSY, OPEN_OTHER };
@@ -73,16 +83,21 @@ public:
 
 private:
     bool ReadByte(uint8_t& b);
+    // Reads one byte; false when none came or it was not the expected one.
+    bool ReadExpected(uint8_t expected);
+    // After a wrong byte: waits until the line is quiet before the next attempt.
+    void SettleLine();
     bool WriteByte(uint8_t b);
     bool WriteFrame(const uint8_t* pData, int nLength);
     bool FlushInput();
     int BuildFrame(const QString& strText);
-    bool SendFrameAttempt(const QString& strText);
+    bool SendFrameAttempt(const QString& strText, const std::atomic<bool>* pWithhold = nullptr);
     bool ReadReplyFrame();
-    bool SendCommandAttempts(const QString& strText, int nRetry);
+    bool SendCommandAttempts(const QString& strText, int nRetry, const std::atomic<bool>* pWithhold = nullptr);
     void Count(bool bOk, int nAttempts);
 
-    QSerialPort m_serial;
+    std::unique_ptr<CByteLink> m_pLink;
+    bool m_bUnsettled = false; // a wrong byte came: more may be on its way
 };
 
 } // namespace torvex

@@ -116,10 +116,7 @@ bool CTorvexCntl::GetModelName(int32_t nType, QString& strName) {
     }
 }
 
-bool CTorvexCntl::SendStep(const CExecData& step) {
-    if (!m_protocol.SendQuery(QStringLiteral("QA")) || !m_protocol.m_strReply.contains(Identity()))
-        return false;
-
+QStringList CTorvexCntl::StepCommands(const CExecData& step) {
     const int32_t t = step.m_lTestTime;
     const char cLines = char(0x20 | (step.m_ulInjLine & 0xFF));
     const char cSpecial = char(0x30 + 8 * (step.m_bTrigger ? 1 : 0) + 4 * (step.m_bModulated ? 1 : 0) +
@@ -138,27 +135,33 @@ bool CTorvexCntl::SendStep(const CExecData& step) {
     commands << QString::asprintf("PJ%d", step.m_nSync);
     if (step.m_nSync == 1) commands << QString::asprintf("PK%ld", long(step.m_lAngle));
     commands << QString::asprintf("PO%c", cSpecial);
+    return commands;
+}
 
-    for (const QString& strCommand : commands)
+bool CTorvexCntl::SendStep(const CExecData& step) {
+    if (!m_protocol.SendQuery(QStringLiteral("QA")) || !m_protocol.m_strReply.contains(Identity()))
+        return false;
+    for (const QString& strCommand : StepCommands(step))
         if (!m_protocol.SendCommand(strCommand)) return false;
     return true;
 }
 
-bool CTorvexCntl::StartOutput(uint8_t ucBefore) {
+START_RESULT CTorvexCntl::StartOutput(uint8_t ucBefore, const std::atomic<bool>* pWithhold) {
     // The bits a "CA" changes, directly or by starting an output that may
     // already have ended again.
     constexpr uint8_t kMask =
         STATUS_RUNNING | STATUS_PAUSED | STATUS_COMPLETE | STATUS_ERROR | STATUS_DISCHARGING;
     const int32_t nRetry = m_protocol.m_nRetry;
     for (int32_t nAttempt = 0; nAttempt <= nRetry; ++nAttempt) {
-        if (m_protocol.SendCommandOnce(QStringLiteral("CA"))) return true;
-        if (!m_protocol.IsOpen()) return false;
+        if (m_protocol.SendCommandOnce(QStringLiteral("CA"), pWithhold)) return START_DONE;
+        if (m_protocol.m_bWithheld) return START_WITHHELD;
+        if (!m_protocol.IsOpen()) return START_FAILED;
         uint8_t s = 0;
-        if (!GetStatus(s)) return false;
+        if (!GetStatus(s)) return START_FAILED;
         // Only the acknowledgement was lost: sending it again would undo it.
-        if ((s & kMask) != (ucBefore & kMask)) return true;
+        if ((s & kMask) != (ucBefore & kMask)) return START_DONE;
     }
-    return false;
+    return START_FAILED;
 }
 
 bool CTorvexCntl::StopOutput() {

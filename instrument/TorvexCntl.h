@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 
 namespace torvex {
@@ -18,6 +19,9 @@ enum : uint8_t {
     STATUS_DISCHARGING = 0x40,
     STATUS_PAUSED = 0x80
 };
+
+// What became of a "CA".
+enum START_RESULT { START_DONE, START_FAILED, START_WITHHELD };
 
 // The operations of the instrument, as short ASCII commands and queries over the
 // serial transport. Every operation returns whether its exchange succeeded and
@@ -47,11 +51,14 @@ public:
     static bool GetModelName(int32_t nType, QString& strName);
     // Checks the identity with "QA", then loads the step's parameters.
     bool SendStep(const CExecData& step);
+    // The parameter commands that load a step, "PC…" to "PO…", in order.
+    static QStringList StepCommands(const CExecData& step);
     // "CA" starts the loaded step when idle and pauses or resumes a running
     // one, so it is never repeated blindly: after an attempt without an
     // acknowledgement the status tells whether it took effect. ucBefore is
-    // the status it acts on (0 for a start from idle).
-    bool StartOutput(uint8_t ucBefore = 0);
+    // the status it acts on, read just before. A set *pWithhold (a stop was
+    // asked for) keeps every "CA" not yet on the line from going.
+    START_RESULT StartOutput(uint8_t ucBefore = 0, const std::atomic<bool>* pWithhold = nullptr);
     bool StopOutput();
     bool SetLine(bool bOn);
     bool ClearError();

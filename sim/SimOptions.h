@@ -34,6 +34,7 @@ struct SimOptions {
     double dTimeScale = 1.0;           // simulated seconds per real second
     int nDischargeMs = 0;              // discharge after every output end
     int nStartDelayMs = 0;             // after CA: running at once, the countdown only after this
+    bool bKeepComplete = false;        // "CB" while idle leaves the last completion bit set
 
     // Bytes pass at this line rate (10 bits a byte), both ways, as on a real
     // line; 0 passes them as fast as the pseudo-terminal does.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/SimInstrument.h"
 #include "sim/SimOptions.h"
 
 #include <QByteArray>
@@ -7,7 +8,6 @@
 #include <QStringList>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -45,40 +45,14 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    enum RunState { RUN_IDLE, RUN_RUNNING, RUN_PAUSED };
-    enum RxState { RX_IDLE, RX_FRAME, RX_BCC };
-    struct OutByte {
-        uint8_t b;
-        double dAt;
-    };
 
     void Serve();
     double Now() const;
-    void OnByte(uint8_t b, double dNow);
-    void OnFrame(const QByteArray& text, double dNow);
-    // The fault of the options when this frame is the one it strikes (once).
-    SimOptions::Fault FaultStrikes(const QByteArray& text);
-    bool Execute(const QByteArray& text, double dNow, QByteArray& reply, bool& bIsQuery);
-    void SendAck(double dNow);
-    void SendReply(const QByteArray& text, double dNow);
-    void SendStray(double dNow);
-    void Queue(uint8_t b, double dAt);
-    // Seconds one byte takes on the line; 0 unpaced.
-    double ByteTime() const;
     void FlushOutput(double dNow);
     void HangUp();
 
-    // The instrument's state.
-    void Advance(double dNow);
-    double ElapsedAt(double dT) const;
-    void StartOutput(double dNow);
-    void EndOutput(double dT, bool bComplete);
-    uint8_t StatusByte() const;
-    int RemainingSeconds(double dNow) const;
-
     mutable std::mutex m_mutex;
-    SimOptions m_opt;
-    QStringList m_log;
+    CSimInstrument m_instrument;
     QString m_strDevice;
     std::thread m_thread;
     int m_nMaster = -1;
@@ -86,33 +60,9 @@ private:
     int m_anWake[2] = {-1, -1};
     bool m_bHungUp = false;
     Clock::time_point m_tOrigin;
-
-    RxState m_eRx = RX_IDLE;
-    QByteArray m_rxText;
-    std::deque<OutByte> m_out;
-    double m_dLastQueued = 0;
     double m_dLastReceived = 0;
-    int m_nFrames = 0;
-    int m_nFaultSeen = 0; // frames that counted towards the fault
-    bool m_bHangupPending = false;
     bool m_bOutBlocked = false;
     double m_dHangupAt = -1;
-
-    // Parameters as the PC..PO commands left them; PO makes them the loaded step.
-    int m_nPendingSeconds = 0;
-    int m_nLoadedSeconds = 0;
-    bool m_bLoaded = false;
-    RunState m_eRun = RUN_IDLE;
-    int m_nTestSeconds = 0;
-    double m_dElapsed = 0;   // simulated seconds counted down so far
-    double m_dAnchor = 0;    // real time from which the count goes on
-    double m_dCountFrom = 0; // real time the countdown begins (start delay)
-    double m_dStepStart = 0;
-    bool m_bComplete = false;
-    bool m_bLineOn = false;
-    int m_nError = 0;
-    bool m_bDischarging = false;
-    double m_dDischargeEnd = 0;
 };
 
 } // namespace torvex

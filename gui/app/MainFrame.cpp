@@ -66,7 +66,7 @@ void CMainFrame::ShowHealth() {
 }
 
 void CMainFrame::BuildScreens() {
-    connect(&m_session.Instrument(), &CInstrumentThread::healthChanged, this, &CMainFrame::ShowHealth);
+    connect(&m_session.Instrument(), &CInstrumentQueue::healthChanged, this, &CMainFrame::ShowHealth);
     connect(&m_session, &CSession::connectionChanged, this, &CMainFrame::ShowHealth);
     ShowHealth();
 

@@ -96,7 +96,7 @@ TEST_F(TorvexCntlTest, SendStepStopsAtTheFirstFailedCommand) {
 }
 
 TEST_F(TorvexCntlTest, PlainCommands) {
-    EXPECT_TRUE(m_cntl.StartOutput());
+    EXPECT_EQ(m_cntl.StartOutput(), START_DONE);
     EXPECT_TRUE(m_cntl.StopOutput());
     EXPECT_TRUE(m_cntl.SetLine(true));
     EXPECT_TRUE(m_cntl.SetLine(false));

@@ -66,7 +66,7 @@ TEST_F(SimulatorTest, StepRunsCompletesAndDischarges) {
     EXPECT_EQ(Remaining(), 0);
     ASSERT_TRUE(m_cntl.SetLine(true));
     ASSERT_TRUE(LoadStep(20));
-    ASSERT_TRUE(m_cntl.StartOutput());
+    ASSERT_EQ(m_cntl.StartOutput(), START_DONE);
     EXPECT_EQ(Status() & ~STATUS_COMPLETE, STATUS_RUNNING | STATUS_LINE_ON);
     const int32_t nLeft = Remaining();
     EXPECT_GT(nLeft, 0);
@@ -74,7 +74,7 @@ TEST_F(SimulatorTest, StepRunsCompletesAndDischarges) {
 
     EXPECT_EQ(WaitStatus(STATUS_RUNNING, 0), STATUS_COMPLETE | STATUS_DISCHARGING | STATUS_LINE_ON);
     EXPECT_EQ(Remaining(), 0);
-    ASSERT_TRUE(m_cntl.StartOutput()); // refused while discharging
+    ASSERT_EQ(m_cntl.StartOutput(), START_DONE); // refused while discharging
     EXPECT_EQ(WaitStatus(STATUS_DISCHARGING, 0), STATUS_COMPLETE | STATUS_LINE_ON);
     ASSERT_TRUE(m_cntl.StopOutput());
     ASSERT_TRUE(m_cntl.SetLine(false));
@@ -86,15 +86,15 @@ TEST_F(SimulatorTest, PauseFreezesTheRemainingTimeAndStopEndsWithoutCompletion) 
     opt.dTimeScale = 100;
     Begin(opt);
     ASSERT_TRUE(LoadStep(3600));
-    ASSERT_TRUE(m_cntl.StartOutput());
+    ASSERT_EQ(m_cntl.StartOutput(), START_DONE);
     QThread::msleep(100);
-    ASSERT_TRUE(m_cntl.StartOutput());
+    ASSERT_EQ(m_cntl.StartOutput(), START_DONE);
     EXPECT_EQ(Status(), STATUS_RUNNING | STATUS_PAUSED);
     const int32_t nPaused = Remaining();
     EXPECT_LT(nPaused, 3600);
     QThread::msleep(150);
     EXPECT_EQ(Remaining(), nPaused);
-    ASSERT_TRUE(m_cntl.StartOutput());
+    ASSERT_EQ(m_cntl.StartOutput(), START_DONE);
     EXPECT_EQ(Status(), STATUS_RUNNING);
     QThread::msleep(150);
     EXPECT_LT(Remaining(), nPaused);
@@ -108,7 +108,7 @@ TEST_F(SimulatorTest, StartDelayHoldsTheCountdownNotTheRunningBit) {
     opt.dTimeScale = 1000;
     Begin(opt);
     ASSERT_TRUE(LoadStep(60));
-    ASSERT_TRUE(m_cntl.StartOutput());
+    ASSERT_EQ(m_cntl.StartOutput(), START_DONE);
     QThread::msleep(50);
     EXPECT_EQ(Status(), STATUS_RUNNING);
     EXPECT_EQ(Remaining(), 60);
@@ -116,7 +116,7 @@ TEST_F(SimulatorTest, StartDelayHoldsTheCountdownNotTheRunningBit) {
 
 TEST_F(SimulatorTest, StartNeedsALoadedStep) {
     Begin(SimOptions());
-    ASSERT_TRUE(m_cntl.StartOutput());
+    ASSERT_EQ(m_cntl.StartOutput(), START_DONE);
     EXPECT_EQ(Status(), 0x00);
 }
 
@@ -145,12 +145,12 @@ TEST_F(SimulatorTest, ErrorsSetTheBitUntilCleared) {
         Begin(opt);
         ASSERT_TRUE(LoadStep(3600)) << c.pszName;
         if (c.eMode != SimOptions::ERROR_IDLE || c.bEutFail) {
-            ASSERT_TRUE(m_cntl.StartOutput()) << c.pszName;
+            ASSERT_EQ(m_cntl.StartOutput(), START_DONE) << c.pszName;
         }
         EXPECT_EQ(WaitStatus(STATUS_ERROR, STATUS_ERROR), c.ucWithError) << c.pszName;
         EXPECT_EQ(ErrorCode(), c.nCode) << c.pszName;
         if (c.eMode == SimOptions::ERROR_IDLE) {
-            ASSERT_TRUE(m_cntl.StartOutput()); // no start while an error is pending
+            ASSERT_EQ(m_cntl.StartOutput(), START_DONE); // no start while an error is pending
             EXPECT_EQ(Status(), c.ucWithError) << c.pszName;
         }
         ASSERT_TRUE(m_cntl.ClearError()) << c.pszName;
@@ -195,7 +195,7 @@ TEST_F(SimulatorTest, AFaultStrikesOnceAtItsFrame) {
             bStruckOk = m_cntl.SetLine(true);
         } else {
             ASSERT_TRUE(LoadStep(1));
-            ASSERT_TRUE(m_cntl.StartOutput());
+            ASSERT_EQ(m_cntl.StartOutput(), START_DONE);
             QThread::msleep(50); // the step is over: the instrument discharges
             uint8_t s = 0;
             bStruckOk = m_cntl.GetStatus(s);
