@@ -49,7 +49,8 @@ bool ReadStepFormat(const QString& command, const QCommandLineParser& parser, in
 bool ReadFilesAndModel(const QString& command, const QCommandLineParser& parser, int nFiles,
                        std::initializer_list<QString*> files, uint32_t& ulModel);
 // False, with "torvex COMMAND: no such file: PATH" on stderr, when the input file
-// is missing. That is a file that cannot be loaded (EXIT_FAILED), not wrong usage.
+// is missing, or with why when it is empty. That is a file that cannot be
+// loaded (EXIT_FAILED), not wrong usage.
 bool InputFileFound(const QString& command, const QString& strPath);
 
 // Writes the report workbook to strOut for `torvex report`; EXIT_OK, or

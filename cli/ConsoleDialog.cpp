@@ -2,8 +2,10 @@
 
 #include "cli/Commands.h"
 
-#include <QTextStream>
+#include <cerrno>
 #include <cstdio>
+#include <poll.h>
+#include <unistd.h>
 
 namespace torvex {
 
@@ -35,10 +37,33 @@ bool CConsoleDialog::Ask(const QString& strText, const QString& strChoices) {
     }
     if (m_fnBefore) m_fnBefore();
     Err("question: " + OneLine(strText) + " " + strChoices + " ");
-    QTextStream in(stdin);
-    const QString answer = in.readLine().trimmed().toLower();
+    const QString answer = ReadAnswer().trimmed().toLower();
     if (m_fnAfter) m_fnAfter();
     return answer == "y" || answer == "yes" || answer == "ok";
+}
+
+QString CConsoleDialog::ReadAnswer() {
+    // Byte by byte, so nothing after the line is taken from standard input,
+    // and never past a stop signal (which stays for the event loop).
+    QByteArray line;
+    for (;;) {
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {m_nInterruptFd, POLLIN, 0}};
+        const int nReady = poll(fds, m_nInterruptFd >= 0 ? 2 : 1, -1);
+        if (nReady < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (m_nInterruptFd >= 0 && (fds[1].revents & POLLIN)) {
+            Err("\n");
+            return QString();
+        }
+        char c = 0;
+        const ssize_t n = read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || c == '\n') break;
+        line.append(c);
+    }
+    return QString::fromLocal8Bit(line);
 }
 
 bool CConsoleDialog::AskOkCancel(const QString& strText) {

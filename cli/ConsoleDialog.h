@@ -30,14 +30,20 @@ public:
         m_fnAfter = std::move(fnAfter);
     }
 
+    // A question is answered Cancel as soon as nFd becomes readable (a stop
+    // signal waits there for the event loop): Ctrl+C at a question stops.
+    void SetInterruption(int nFd) { m_nInterruptFd = nFd; }
+
     // Every message shown so far.
     QStringList m_messages;
 
 private:
     bool Ask(const QString& strText, const QString& strChoices);
+    QString ReadAnswer();
     void Print(const QString& strLine);
     bool m_bYes;
     bool m_bToStderr;
+    int m_nInterruptFd = -1;
     std::function<void()> m_fnBefore, m_fnAfter;
 };
 

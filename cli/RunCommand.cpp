@@ -17,6 +17,7 @@
 #include "results/StepListing.h"
 #include "run/RunEngine.h"
 #include "run/StopSignals.h"
+#include "session/HeadlessRun.h"
 #include "cmdline/CommandLine.h"
 #include "session/Session.h"
 #include "sim/SimOptions.h"
@@ -135,16 +136,6 @@ private:
     std::chrono::steady_clock::time_point m_lastLine;
 };
 
-// Calls fn once the engine has done the work in hand.
-void WhenIdle(CRunEngine& engine, std::function<void()> fn) {
-    if (!engine.IsBusy()) {
-        fn();
-        return;
-    }
-    QTimer::singleShot(10, &engine,
-                       [&engine, fn = std::move(fn)]() mutable { WhenIdle(engine, std::move(fn)); });
-}
-
 QString StepLine(CExecData step) {
     QStringList texts;
     for (int col = 1; col <= COL_TRIGGER; ++col)
@@ -152,9 +143,25 @@ QString StepLine(CExecData step) {
     return texts.join('\t');
 }
 
-} // namespace
+// What the command line asks of a run.
+struct RUN_OPTIONS {
+    QString strFile;
+    QStringList ports;
+    bool bSimulate = false;
+    bool bYes = false;
+    bool bStopEveryStep = false;
+    QString strLogFolder;
+    QString strReportPath;
+    bool bProgress = false;
+    int nFormat = STEP_FORMAT_TABLE;
+    uint32_t ulModel = MODEL_K2;
+    QStringList simArgs;
+    bool Records() const { return nFormat != STEP_FORMAT_TABLE; }
+    bool Sequence() const { return strFile.endsWith(".tvxs", Qt::CaseInsensitive); }
+};
 
-int RunTestRun(const QStringList& args) {
+// Reads the arguments; kGoOn, or the exit code (usage, --help).
+int ReadRunOptions(const QStringList& args, RUN_OPTIONS& o) {
     QCommandLineParser parser;
     const QCommandLineOption portOption(QStringLiteral("port"), QString(), QStringLiteral("PATH"));
     const QCommandLineOption simulate(QStringLiteral("simulate"));
@@ -170,40 +177,104 @@ int RunTestRun(const QStringList& args) {
     parser.addOptions(simOptions);
     if (const int nExit = ParseCommand("run", parser, args, kUsage); nExit != kGoOn) return nExit;
 
-    QStringList ports = parser.values(portOption);
-    const bool bSimulate = parser.isSet(simulate), bYes = parser.isSet(yes), bStopEvery = parser.isSet(stopEvery);
-    QString logFolder = parser.value(logFolderOption);
-    const QString reportPath = parser.value(report);
-    const bool bProgress = parser.isSet(progressOption) || isatty(STDERR_FILENO) != 0;
-    int nFormat = STEP_FORMAT_TABLE;
-    if (!ReadStepFormat("run", parser, nFormat)) return EXIT_USAGE;
-    uint32_t modelOption = MODEL_K2;
-    if (parser.isSet(kModelOption) && !ModelFromName(parser.value(kModelOption), modelOption))
+    o.ports = parser.values(portOption);
+    o.bSimulate = parser.isSet(simulate);
+    o.bYes = parser.isSet(yes);
+    o.bStopEveryStep = parser.isSet(stopEvery);
+    o.strLogFolder = parser.value(logFolderOption);
+    o.strReportPath = parser.value(report);
+    o.bProgress = parser.isSet(progressOption) || isatty(STDERR_FILENO) != 0;
+    if (!ReadStepFormat("run", parser, o.nFormat)) return EXIT_USAGE;
+    if (parser.isSet(kModelOption) && !ModelFromName(parser.value(kModelOption), o.ulModel))
         return UsageError("run", "--model takes K2 or K1");
-    QStringList simArgs;
     QString simError;
-    if (!SimulatorArgs(parser, simOptions, bSimulate, simArgs, simError)) return UsageError("run", simError);
+    if (!SimulatorArgs(parser, simOptions, o.bSimulate, o.simArgs, simError)) return UsageError("run", simError);
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) return UsageError("run", "only one FILE");
-    const QString file = positional.value(0);
-    if (file.isEmpty()) return UsageError("run", "FILE is missing");
+    o.strFile = positional.value(0);
+    if (o.strFile.isEmpty()) return UsageError("run", "FILE is missing");
+    if (o.bSimulate == !o.ports.isEmpty()) return UsageError("run", "give either --port PATH or --simulate");
+    return kGoOn;
+}
+
+// The session finds the instrument on the ports given; false, told, when it does not.
+bool ConnectInstrument(CSession& session, const RUN_OPTIONS& o, const std::function<void(const QString&)>& Line) {
+    if (!session.Connect()) {
+        Line("message: TORVEX not found\n");
+        // A port we may not open or another program holds is not "not found".
+        for (const CTorvexCntl::PortProblem& problem : session.PortProblems()) {
+            PORT_ACCESS_RESULT access = JudgePortAccess(GatherPortFacts(problem.strPath));
+            if (access.m_eAccess == PORT_ACCESS_OK) {
+                access.m_strReason = QStringLiteral("it is in use by another program");
+                access.m_strAction = QStringLiteral("end that program and try again");
+            }
+            Line(QString("message: cannot open %1: %2; %3\n")
+                     .arg(problem.strPath, access.m_strReason, access.m_strAction));
+        }
+        Line("summary: 0 steps run, 0 passed; no instrument\n");
+        return false;
+    }
+    int32_t model = session.QueryModelType();
+    if (model == 0) model = int32_t(o.ulModel);
+    session.SetNotConnected(false);
+    session.SetMachineType(model);
+    return true;
+}
+
+// Loads the file onto the tab that runs it: MANUAL for a data file, SEQUENCE
+// for a sequence file.
+bool LoadTestFile(CTorvexDoc& doc, const RUN_OPTIONS& o) {
+    doc.OnNewDocument();
+    if (o.Sequence()) {
+        doc.SetTab(TAB_SEQUENCE);
+        return doc.ReadSequenceFile(o.strFile);
+    }
+    doc.SetTab(TAB_MANUAL);
+    return doc.OpenDocument(o.strFile);
+}
+
+// The report of the run just made; the exit code, which a report that cannot
+// be written turns into a failure (kept in the report folder, as the
+// judgments of the run exist nowhere else).
+int WriteRunReport(CSession& session, const RUN_OPTIONS& o, int nCode) {
+    const std::optional<CReportData> data = CollectReport(session.Doc(), o.Sequence() ? TAB_SEQUENCE : TAB_MANUAL,
+                                                          session.Property(), uint32_t(session.MachineType()));
+    if (!data) {
+        Err("torvex run: nothing to report\n");
+        return EXIT_FAILED;
+    }
+    QString error;
+    if (WriteReport(*data, o.strReportPath, &error)) return nCode;
+    Err(QString("torvex run: cannot write the report %1: %2\n").arg(o.strReportPath, error));
+    const REPORT_RESULT saved = SaveReport(*data);
+    if (saved.m_bWritten)
+        Err(QString("torvex run: the report was saved as %1\n").arg(saved.m_strPath));
+    else
+        Err(QString("torvex run: cannot write the report %1: %2\n").arg(saved.m_strPath, saved.m_strError));
+    return EXIT_FAILED;
+}
+
+} // namespace
+
+int RunTestRun(const QStringList& args) {
+    RUN_OPTIONS o;
+    if (const int nExit = ReadRunOptions(args, o); nExit != kGoOn) return nExit;
 
     // With --format, standard output carries the records only.
-    const bool bRecords = nFormat != STEP_FORMAT_TABLE;
-    CProgressView progress(bProgress);
+    CProgressView progress(o.bProgress);
     const auto Line = [&](const QString& text) {
         progress.Before();
-        if (bRecords)
+        if (o.Records())
             Err(text);
         else
             Out(text);
         progress.After();
     };
-    if (bSimulate == !ports.isEmpty()) return UsageError("run", "give either --port PATH or --simulate");
-    if (!InputFileFound("run", file)) {
+    if (!InputFileFound("run", o.strFile)) {
         Line("summary: 0 steps run, 0 passed; file not loaded\n");
         return EXIT_FAILED;
     }
+    QString logFolder = o.strLogFolder;
     if (!logFolder.isEmpty()) {
         logFolder = QDir(logFolder).absolutePath();
         CreateFolders(logFolder);
@@ -226,10 +297,11 @@ int RunTestRun(const QStringList& args) {
                 Err(QString("torvex run: cannot write the log file %1\n").arg(path));
         }
     } logOnExit{sim, logPath};
-    if (bSimulate) {
+    QStringList ports = o.ports;
+    if (o.bSimulate) {
         SimOptions options;
         QString error;
-        if (!ParseSimOptions(simArgs, options, error)) return UsageError("run", error);
+        if (!ParseSimOptions(o.simArgs, options, error)) return UsageError("run", error);
         sim = std::make_unique<CTorvexSimulator>(options);
         if (!sim->Start()) {
             Err("torvex run: the simulator could not be started\n");
@@ -243,42 +315,13 @@ int RunTestRun(const QStringList& args) {
         CRsBasicProtocol::SetExtraPorts(ports);
     }
 
-    CConsoleDialog dialog(bYes, bRecords);
+    CConsoleDialog dialog(o.bYes, o.Records());
     dialog.SetAround([&] { progress.Before(); }, [&] { progress.After(); });
     CSession session(dialog);
     session.AttachRunView(&progress);
-    if (!session.Connect()) {
-        Line("message: TORVEX not found\n");
-        // A port we may not open or another program holds is not "not found".
-        for (const CTorvexCntl::PortProblem& problem : session.PortProblems()) {
-            PORT_ACCESS_RESULT access = JudgePortAccess(GatherPortFacts(problem.strPath));
-            if (access.m_eAccess == PORT_ACCESS_OK) {
-                access.m_strReason = QStringLiteral("it is in use by another program");
-                access.m_strAction = QStringLiteral("end that program and try again");
-            }
-            Line(QString("message: cannot open %1: %2; %3\n")
-                    .arg(problem.strPath, access.m_strReason, access.m_strAction));
-        }
-        Line("summary: 0 steps run, 0 passed; no instrument\n");
-        return EXIT_FAILED;
-    }
-    int32_t model = session.QueryModelType();
-    if (model == 0) model = int32_t(modelOption);
-    session.SetNotConnected(false);
-    session.SetMachineType(model);
-
+    if (!ConnectInstrument(session, o, Line)) return EXIT_FAILED;
     CTorvexDoc& doc = session.Doc();
-    const bool bSequence = file.endsWith(".tvxs", Qt::CaseInsensitive);
-    doc.OnNewDocument();
-    bool loaded;
-    if (bSequence) {
-        doc.SetTab(TAB_SEQUENCE);
-        loaded = doc.ReadSequenceFile(file);
-    } else {
-        doc.SetTab(TAB_MANUAL);
-        loaded = doc.OpenDocument(file);
-    }
-    if (!loaded) {
+    if (!LoadTestFile(doc, o)) {
         Line("summary: 0 steps run, 0 passed; file not loaded\n");
         return EXIT_FAILED;
     }
@@ -288,23 +331,22 @@ int RunTestRun(const QStringList& args) {
     property.LoadEquipmentFromProfile();
     CRunEngine& engine = session.Engine();
     engine.Start();
-    engine.SetMode(bSequence ? MODE_SEQUENCE : MODE_MANUAL);
-    engine.SetStopEveryStep(bStopEvery);
+    engine.SetMode(o.Sequence() ? MODE_SEQUENCE : MODE_MANUAL);
+    engine.SetStopEveryStep(o.bStopEveryStep);
     engine.SetLogFolderOverride(logFolder);
     doc.m_nCurStep = 0;
     doc.m_sequence.m_nCurEntry = 0;
 
     // The run and its judgments are on disk as they happen.
     session.OpenJournal();
+    CHeadlessRun run(engine, session.Clock());
 
-    int nRun = 0, nPassed = 0;
-    QString why;
     // A reader that went away (`| head`) stops the test as Ctrl+C would: the
     // output must not go on unwatched, and the program must not die of SIGPIPE
     // before "CB" has gone out.
     std::signal(SIGPIPE, SIG_IGN);
     bool bOutputLost = false;
-    CStepListing records(nFormat, bSequence, [&](const char* pData, size_t nSize) {
+    CStepListing records(o.nFormat, o.Sequence(), [&](const char* pData, size_t nSize) {
         return std::fwrite(pData, 1, nSize, stdout) == nSize && std::fflush(stdout) == 0;
     }, true);
     records.SetUnbuffered(true);
@@ -313,26 +355,19 @@ int RunTestRun(const QStringList& args) {
         bOutputLost = true;
         Err(QString("torvex run: cannot write the output: %1; the test is stopped\n")
                 .arg(QString::fromLocal8Bit(std::strerror(errno ? errno : EPIPE))));
-        const bool bRunning = engine.State() != RunState::Idle || engine.IsStartPending();
-        if (!bRunning) {
-            why = "stopped";
-            QCoreApplication::exit(0);
-        } else if (!engine.IsStopRequested()) {
-            engine.OnStop(); // the run poll then ends the run as stopped
-        }
+        run.Stop();
     };
-    if (bRecords) {
+    if (o.Records()) {
         records.WriteHeader();
         if (!records.Finish()) {
-            Err(QString("torvex run: cannot write the output: %1\n")
-                    .arg(QString::fromLocal8Bit(std::strerror(errno))));
+            Err(QString("torvex run: cannot write the output: %1\n").arg(QString::fromLocal8Bit(std::strerror(errno))));
             return EXIT_FAILED;
         }
     }
     // A pipe whose reader has gone is seen at once, not at the next step's end.
     QTimer readerWatch;
     struct stat st {};
-    if (bRecords && fstat(STDOUT_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+    if (o.Records() && fstat(STDOUT_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
         QObject::connect(&readerWatch, &QTimer::timeout, [&] {
             pollfd p{STDOUT_FILENO, 0, 0};
             if (poll(&p, 1, 0) == 1 && (p.revents & (POLLERR | POLLHUP))) {
@@ -344,16 +379,13 @@ int RunTestRun(const QStringList& args) {
     }
     QObject::connect(&engine, &CRunEngine::stepStarted, [&](int entry, int step) {
         const std::vector<CExecData>* steps = engine.Cursor().m_pSteps;
-        const QString texts =
-            steps && step < int(steps->size()) ? StepLine((*steps)[size_t(step)]) : QString();
+        const QString texts = steps && step < int(steps->size()) ? StepLine((*steps)[size_t(step)]) : QString();
         Line(QString("start\t%1\t%2\t%3\n")
-                .arg(entry < 0 ? QString("-") : QString::number(entry + 1))
-                .arg(step + 1)
-                .arg(texts));
+                 .arg(entry < 0 ? QString("-") : QString::number(entry + 1))
+                 .arg(step + 1)
+                 .arg(texts));
     });
     QObject::connect(&engine, &CRunEngine::stepEnded, [&](int entry, int step, int judge) {
-        ++nRun;
-        if (judge == JUDGE_PASS) ++nPassed;
         CExecData j;
         j.m_nJudge = judge;
         Line(QString("end\t%1\t%2\t%3\n")
@@ -361,72 +393,39 @@ int RunTestRun(const QStringList& args) {
                  .arg(step + 1)
                  .arg(j.GetText(COL_JUDGE)));
         const std::vector<CExecData>* steps = engine.Cursor().m_pSteps;
-        if (!bRecords || bOutputLost || !steps || step >= int(steps->size())) return;
+        if (!o.Records() || bOutputLost || !steps || step >= int(steps->size())) return;
         CExecData record = (*steps)[size_t(step)];
         record.m_nJudge = judge;
-        const CSettingData* test =
-            entry < 0 ? &doc.m_settingManual : doc.m_sequence.Entry(entry);
+        const CSettingData* test = entry < 0 ? &doc.m_settingManual : doc.m_sequence.Entry(entry);
         records.WriteStep(entry < 0 ? 1 : entry + 1, test ? test->m_strTestName : QString(), step + 1, record);
         if (!records.Finish()) OutputLost();
     });
-    QObject::connect(&engine, &CRunEngine::runEnded, [&](RunEnd eWhy) {
-        if (eWhy == RunEnd::Between) {
-            QTimer::singleShot(0, &engine, [&] { engine.OnStart(); });
-            return;
-        }
-        why = RunEndName(eWhy);
+    QObject::connect(&run, &CHeadlessRun::over, [&] {
         progress.Done();
         QCoreApplication::exit(0);
-    });
-
-    // A start that is cancelled or refused leaves the engine idle without a run.
-    QTimer::singleShot(0, &engine, [&] {
-        engine.OnStart();
-        WhenIdle(engine, [&] {
-            if (engine.State() == RunState::Idle && !engine.IsStartPending() && why.isEmpty()) {
-                why = "not started";
-                QCoreApplication::exit(0);
-            }
-        });
     });
 
     // Ctrl+C, a kill or a closed terminal: the output is stopped first and the
     // run ends as a stop; a second one ends the program at once (after "CB").
     CStopSignals stopSignals;
+    dialog.SetInterruption(stopSignals.PendingFd());
     QObject::connect(&stopSignals, &CStopSignals::received, [&](int, int nCount) {
-        const bool bRunning = engine.State() != RunState::Idle || engine.IsStartPending();
-        if (nCount == 1 && bRunning && !engine.IsStopRequested()) {
-            engine.OnStop(); // the run poll then ends the run as stopped
-            return;
-        }
-        engine.Close();
-        why = "stopped";
-        QCoreApplication::exit(0);
+        if (nCount == 1)
+            run.Stop();
+        else
+            run.EndNow();
     });
 
-    QCoreApplication::exec();
+    run.Begin();
+    if (!run.IsOver()) QCoreApplication::exec();
     engine.Close();
 
     progress.Done();
-    Line(QString("summary: %1 steps run, %2 passed; %3\n").arg(nRun).arg(nPassed).arg(why));
-    const int code = why == "finished" && nRun == nPassed && !bOutputLost ? EXIT_OK : EXIT_FAILED;
-    if (reportPath.isEmpty()) return code;
-    const std::optional<CReportData> data =
-        CollectReport(doc, bSequence ? TAB_SEQUENCE : TAB_MANUAL, property, uint32_t(model));
-    if (!data) {
-        Err("torvex run: nothing to report\n");
-        return EXIT_FAILED;
-    }
-    QString error;
-    if (WriteReport(*data, reportPath, &error)) return code;
-    Err(QString("torvex run: cannot write the report %1: %2\n").arg(reportPath, error));
-    // The judgments of the run exist nowhere else: keep them in the report folder.
-    const REPORT_RESULT saved = SaveReport(*data);
-    if (saved.m_bWritten)
-        Err(QString("torvex run: the report was saved as %1\n").arg(saved.m_strPath));
-    else
-        Err(QString("torvex run: cannot write the report %1: %2\n").arg(saved.m_strPath, saved.m_strError));
-    return EXIT_FAILED;
+    Line(QString("summary: %1 steps run, %2 passed; %3\n").arg(run.StepsRun()).arg(run.Passed()).arg(run.Why()));
+    const int code =
+        run.Why() == "finished" && run.StepsRun() == run.Passed() && !bOutputLost ? EXIT_OK : EXIT_FAILED;
+    if (o.strReportPath.isEmpty()) return code;
+    return WriteRunReport(session, o, code);
 }
 
 } // namespace torvex

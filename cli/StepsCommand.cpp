@@ -147,9 +147,17 @@ bool ReadFilesAndModel(const QString& command, const QCommandLineParser& parser,
 }
 
 bool InputFileFound(const QString& command, const QString& strPath) {
-    if (QFileInfo(strPath).isFile()) return true;
-    Err(QString("torvex %1: no such file: %2\n").arg(command, strPath));
-    return false;
+    const QFileInfo info(strPath);
+    if (!info.isFile()) {
+        Err(QString("torvex %1: no such file: %2\n").arg(command, strPath));
+        return false;
+    }
+    // An empty file holds no condition: reading it would make up a default test.
+    if (info.size() == 0) {
+        Err(QString("torvex %1: %2 is empty: it holds no test condition\n").arg(command, strPath));
+        return false;
+    }
+    return true;
 }
 
 } // namespace torvex

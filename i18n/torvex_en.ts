@@ -262,14 +262,14 @@ Click OK to allow the change. Continue?</translation>
 %1</translation>
     </message>
     <message>
-        <source>試験ジャーナルに書き込めません。試験は続けられますが、結果はジャーナルに記録されません。
-%1</source>
-        <translation>The test journal cannot be written. Tests can go on, but their results are not journalled.
-%1</translation>
-    </message>
-    <message>
         <source>試験ジャーナルがデータベースとして読めないため、%1 として残し、新しいジャーナルを作りました。</source>
         <translation>The test journal could not be read as a database: it was kept as %1 and a new journal was started.</translation>
+    </message>
+    <message>
+        <source>試験ジャーナルに書き込めません。試験は続けられます。書き込めるようになり次第、記録を書き込みます。
+%1</source>
+        <translation>The test journal cannot be written. Tests can go on; the records are written as soon as the journal can be written again.
+%1</translation>
     </message>
 </context>
 <context>
@@ -529,6 +529,17 @@ Continue?</translation>
     <message>
         <source>時間以上</source>
         <translation> hours or more</translation>
+    </message>
+    <message>
+        <source>出力が続いている可能性があります。試験器本体のSTOPキーで出力を止めてください。</source>
+        <translation>The output may still be on. Stop it with the STOP key on the instrument.</translation>
+    </message>
+</context>
+<context>
+    <name>RunRecorder</name>
+    <message>
+        <source>試験ジャーナルに再び書き込めるようになり、保留していた記録を書き込みました。</source>
+        <translation>The test journal can be written again; the records held back have been written.</translation>
     </message>
 </context>
 <context>
@@ -1009,6 +1020,10 @@ Check that the path and the file name are right.</translation>
     <message>
         <source>無題.tvxs</source>
         <translation>Untitled.tvxs</translation>
+    </message>
+    <message>
+        <source>%1 は空のファイルです。試験条件は読み込まれませんでした。</source>
+        <translation>%1 is an empty file. No test condition was read.</translation>
     </message>
 </context>
 <context>

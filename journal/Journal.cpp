@@ -22,7 +22,7 @@ const char* const kCannotOpen = QT_TRANSLATE_NOOP(
     "Journal", "試験ジャーナルを開けません。試験は続けられますが、結果はジャーナルに記録されません。\n%1");
 const char* const kCannotWrite = QT_TRANSLATE_NOOP(
     "Journal",
-    "試験ジャーナルに書き込めません。試験は続けられますが、結果はジャーナルに記録されません。\n%1");
+    "試験ジャーナルに書き込めません。試験は続けられます。書き込めるようになり次第、記録を書き込みます。\n%1");
 const char* const kKeptAside = QT_TRANSLATE_NOOP(
     "Journal",
     "試験ジャーナルがデータベースとして読めないため、%1 として残し、新しいジャーナルを作りました。");
@@ -205,8 +205,9 @@ bool CJournal::OpenAt(const QString& strFolder, bool bWrite) {
         m_bOpen = true;
         if (Prepare(bWrite)) return true;
         QSqlQuery probe(QSqlDatabase::database(m_strConnection, false));
-        const bool bBroken = !probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) &&
-                             IsBrokenFile(probe.lastError());
+        // Not a database, a damaged one, or another program's: none can be written into.
+        const bool bBroken = m_bForeign || (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) &&
+                                            IsBrokenFile(probe.lastError()));
         const QString detail = probe.lastError().isValid() ? probe.lastError().text() : m_strLastError;
         probe = QSqlQuery();
         db = QSqlDatabase();
@@ -252,11 +253,8 @@ bool CJournal::Prepare(bool bWrite) {
     }
     m_nSchema = v.value(0).toInt();
     v = QSqlQuery();
+    if (!LayoutIsOurs()) return false;
     if (!bWrite) return true;
-    if (m_nSchema > kSchemaVersion) {
-        m_strLastError = QStringLiteral("the journal was made by a newer version (layout %1)").arg(m_nSchema);
-        return false;
-    }
     // The write-ahead log keeps the file whole whenever the program dies; FULL
     // syncs the log at every commit, so a commit survives a power loss as well.
     QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
@@ -286,7 +284,75 @@ bool CJournal::Prepare(bool bWrite) {
     return ok;
 }
 
+bool CJournal::LayoutIsOurs() {
+    // Every table and column this program reads, by the layout's version.
+    static const char* const kRuns[] = {"id",       "started",   "ended",  "outcome",      "tab",
+                                        "file",     "model",     "steps_run", "passed",     "failed",
+                                        "report_start", "process", "instrument", "version"};
+    QSqlDatabase db = QSqlDatabase::database(m_strConnection, false);
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+        m_strLastError = q.lastError().text();
+        return false;
+    }
+    QStringList tables;
+    while (q.next())
+        tables << q.value(0).toString();
+    q = QSqlQuery();
+    m_bForeign = false;
+    if (m_nSchema == 0 && tables.isEmpty()) return true; // a new journal
+    const QString foreign = QStringLiteral("the file holds tables of another program (layout %1)").arg(m_nSchema);
+    if (m_nSchema < 1 || m_nSchema > kSchemaVersion) {
+        m_bForeign = m_nSchema < 1;
+        m_strLastError = m_nSchema > kSchemaVersion
+                             ? QStringLiteral("the journal was made by a newer version (layout %1)").arg(m_nSchema)
+                             : foreign;
+        return false;
+    }
+    QStringList needed = {QStringLiteral("runs"), QStringLiteral("steps"), QStringLiteral("events")};
+    if (m_nSchema >= 2) needed << QStringLiteral("run_data");
+    for (const QString& t : needed) {
+        if (!tables.contains(t)) {
+            m_bForeign = true;
+            m_strLastError = foreign;
+            return false;
+        }
+    }
+    QSqlQuery c(db);
+    if (!c.exec(QStringLiteral("PRAGMA table_info(runs)"))) {
+        m_strLastError = c.lastError().text();
+        return false;
+    }
+    QStringList columns;
+    while (c.next())
+        columns << c.value(1).toString();
+    for (const char* name : kRuns) {
+        if (!columns.contains(QLatin1String(name))) {
+            m_bForeign = true;
+            m_strLastError = foreign;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CJournal::EnsureOpen() {
+    if (m_bOpen) return true;
+    // A journal that could not be opened (locked, say), or was closed, is tried again.
+    if (m_strPath.isEmpty()) return false;
+    return OpenAt(QFileInfo(m_strPath).absolutePath(), true);
+}
+
+void CJournal::ReadError(const QSqlQuery& q) const {
+    m_bReadFailed = true;
+    m_strLastError = q.lastError().text();
+}
+
 bool CJournal::Transaction(const std::function<bool()>& fnBody) {
+    if (m_fnWriteFault && m_fnWriteFault()) {
+        m_strLastError = QStringLiteral("database is locked");
+        return false;
+    }
     if (!Exec(QStringLiteral("BEGIN IMMEDIATE"))) return false;
     if (fnBody() && Exec(QStringLiteral("COMMIT"))) return true;
     const QString error = m_strLastError;
@@ -339,9 +405,7 @@ bool CJournal::StoreSteps(qint64 nRun, const std::vector<JOURNAL_STEP>& steps) {
 
 qint64 CJournal::BeginRun(const JOURNAL_RUN_START& start, const std::vector<JOURNAL_STEP>& steps,
                           qint64 msAt) {
-    // A journal that could not be opened (locked, say) is tried again at every run.
-    if (!m_bOpen && !m_strPath.isEmpty()) OpenAt(QFileInfo(m_strPath).absolutePath(), true);
-    if (!m_bOpen) return -1;
+    if (!EnsureOpen()) return -1;
     qint64 nRun = -1;
     const bool ok = Transaction([&] {
         QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
@@ -381,8 +445,23 @@ qint64 CJournal::BeginRun(const JOURNAL_RUN_START& start, const std::vector<JOUR
 }
 
 bool CJournal::StepStarted(qint64 nRun, int32_t nEntry, int32_t nStep, qint64 msAt) {
-    if (nRun < 0 || !m_bOpen) return false;
+    if (nRun < 0 || !EnsureOpen()) return false;
     const bool ok = Transaction([&] {
+        // A step run again keeps what its earlier attempt ended with, as an event.
+        QSqlQuery e(QSqlDatabase::database(m_strConnection, false));
+        e.prepare(QStringLiteral("SELECT judgment, comment FROM steps WHERE run = ? AND entry = ? AND step = ?"
+                                 " AND (ended IS NOT NULL OR judgment <> 0)"));
+        e.addBindValue(nRun);
+        e.addBindValue(nEntry);
+        e.addBindValue(nStep);
+        if (!e.exec()) {
+            m_strLastError = e.lastError().text();
+            return false;
+        }
+        if (e.next() && !AddEvent(nRun, msAt, QStringLiteral("attempt"), nEntry, nStep, e.value(0).toInt(),
+                                  e.value(1).toString()))
+            return false;
+        e = QSqlQuery();
         QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
         q.prepare(QStringLiteral("INSERT INTO steps(run, entry, step, judgment, comment, started)"
                                  " VALUES(?, ?, ?, 0, '', ?) ON CONFLICT(run, entry, step) DO UPDATE SET"
@@ -409,7 +488,7 @@ bool CJournal::StepStarted(qint64 nRun, int32_t nEntry, int32_t nStep, qint64 ms
 }
 
 bool CJournal::StepEnded(qint64 nRun, int32_t nEntry, int32_t nStep, int32_t nJudge, qint64 msAt) {
-    if (nRun < 0 || !m_bOpen) return false;
+    if (nRun < 0 || !EnsureOpen()) return false;
     const bool ok = Transaction([&] {
         QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
         q.prepare(QStringLiteral("INSERT INTO steps(run, entry, step, judgment, comment, ended)"
@@ -432,7 +511,7 @@ bool CJournal::StepEnded(qint64 nRun, int32_t nEntry, int32_t nStep, int32_t nJu
 
 bool CJournal::SetSteps(qint64 nRun, const std::vector<JOURNAL_STEP>& steps, const QString& strKind,
                         qint64 msAt) {
-    if (nRun < 0 || !m_bOpen) return false;
+    if (nRun < 0 || !EnsureOpen()) return false;
     const bool ok = Transaction([&] {
         if (!StoreSteps(nRun, steps)) return false;
         // One step is recorded whole; a batch is recorded as what it did.
@@ -447,14 +526,14 @@ bool CJournal::SetSteps(qint64 nRun, const std::vector<JOURNAL_STEP>& steps, con
 }
 
 bool CJournal::Note(qint64 nRun, const QString& strKind, const QString& strDetail, qint64 msAt) {
-    if (nRun < 0 || !m_bOpen) return false;
+    if (nRun < 0 || !EnsureOpen()) return false;
     const bool ok = Transaction([&] { return AddEvent(nRun, msAt, strKind, -1, -1, -1, strDetail); });
     if (!ok) return WriteFailed();
     return true;
 }
 
 bool CJournal::EndRun(qint64 nRun, int32_t nOutcome, const QByteArray& property, qint64 msAt) {
-    if (nRun < 0 || !m_bOpen) return false;
+    if (nRun < 0 || !EnsureOpen()) return false;
     const bool ok = Transaction([&] {
         QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
         q.prepare(QStringLiteral("UPDATE runs SET ended = ?, outcome = ? WHERE id = ?"));
@@ -504,6 +583,7 @@ void ReadListColumns(const QSqlQuery& q, JOURNAL_RUN& r) {
 
 std::vector<JOURNAL_RUN> CJournal::ListRuns(const JOURNAL_FILTER& f) const {
     std::vector<JOURNAL_RUN> runs;
+    m_bReadFailed = false;
     if (!m_bOpen) return runs;
     QStringList where;
     if (f.m_msFrom >= 0) where << QStringLiteral("started >= :from");
@@ -520,16 +600,21 @@ std::vector<JOURNAL_RUN> CJournal::ListRuns(const JOURNAL_FILTER& f) const {
     if (f.m_msUntil >= 0) q.bindValue(QStringLiteral(":until"), f.m_msUntil);
     if (!f.m_strFileText.isEmpty()) q.bindValue(QStringLiteral(":text"), f.m_strFileText);
     if (f.m_nOutcome >= 0) q.bindValue(QStringLiteral(":outcome"), OutcomeName(f.m_nOutcome));
-    if (!q.exec()) return runs;
+    if (!q.exec()) {
+        ReadError(q);
+        return runs;
+    }
     while (q.next()) {
         JOURNAL_RUN r;
         ReadListColumns(q, r);
         runs.push_back(std::move(r));
     }
+    if (q.lastError().isValid()) ReadError(q);
     return runs;
 }
 
 std::optional<JOURNAL_RUN> CJournal::Run(qint64 nRun) const {
+    m_bReadFailed = false;
     if (!m_bOpen) return std::nullopt;
     QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
     // A journal of the first layout, only read, keeps the copies in the runs table.
@@ -539,7 +624,14 @@ std::optional<JOURNAL_RUN> CJournal::Run(qint64 nRun) const {
                        m_nSchema >= 2 ? QLatin1String("runs JOIN run_data ON run_data.run = runs.id")
                                       : QLatin1String("runs")));
     q.addBindValue(nRun);
-    if (!q.exec() || !q.next()) return std::nullopt;
+    if (!q.exec()) {
+        ReadError(q);
+        return std::nullopt;
+    }
+    if (!q.next()) {
+        if (q.lastError().isValid()) ReadError(q);
+        return std::nullopt;
+    }
     JOURNAL_RUN r;
     ReadListColumns(q, r);
     r.m_source = q.value(10).toByteArray();
@@ -553,13 +645,17 @@ std::optional<JOURNAL_RUN> CJournal::Run(qint64 nRun) const {
 
 std::vector<JOURNAL_STEP> CJournal::Steps(qint64 nRun) const {
     std::vector<JOURNAL_STEP> steps;
+    m_bReadFailed = false;
     if (!m_bOpen) return steps;
     QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT entry, step, judgment, comment, started, ended FROM steps"
                              " WHERE run = ? ORDER BY entry, step"));
     q.addBindValue(nRun);
-    if (!q.exec()) return steps;
+    if (!q.exec()) {
+        ReadError(q);
+        return steps;
+    }
     while (q.next()) {
         JOURNAL_STEP s;
         s.m_nEntry = q.value(0).toInt();

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+class QSqlQuery;
+
 namespace torvex {
 
 // How a journalled run ended. Unfinished runs have no outcome yet.
@@ -116,6 +118,14 @@ public:
     QString LastError() const { return m_strLastError; }
     // Where a broken file was moved to by Open(), or empty.
     QString KeptAside() const { return m_strKeptAside; }
+    // The last read failed on the journal itself (a damaged page, say), not
+    // for want of what it looked for.
+    bool ReadFailed() const { return m_bReadFailed; }
+    // A failure is told again (the journal has worked since the last one).
+    void ResetWarning() { m_bWarned = false; }
+    // For the deterministic simulation of a run: asked before every write;
+    // true makes the write fail as a locked or full journal does.
+    void SetWriteFault(std::function<bool()> fnFault) { m_fnWriteFault = std::move(fnFault); }
 
     // Writing; each call is one transaction. Calls for run id -1 do nothing.
     // The steps given to BeginRun are those with a judgment or comment already.
@@ -154,6 +164,12 @@ signals:
 private:
     bool OpenAt(const QString& strFolder, bool bWrite);
     bool Prepare(bool bWrite);
+    // The tables hold this program's layout (or none yet); false with the reason.
+    bool LayoutIsOurs();
+    // Reopens a journal that was open before or failed to open; false when it still cannot be used.
+    bool EnsureOpen();
+    // A read query failed: remembered for the caller.
+    void ReadError(const QSqlQuery& q) const;
     bool Fail(const QString& strMessage, const QString& strDetail);
     bool WriteFailed();
     bool Exec(const QString& strSql);
@@ -165,10 +181,13 @@ private:
 
     QString m_strConnection;
     QString m_strPath;
-    QString m_strLastError;
+    mutable QString m_strLastError;
     QString m_strKeptAside;
     bool m_bOpen = false;
     bool m_bWarned = false;
+    mutable bool m_bReadFailed = false;
+    bool m_bForeign = false; // the open file is another program's database
+    std::function<bool()> m_fnWriteFault;
     int m_nSchema = 0; // the layout of the open journal (its user_version)
 };
 

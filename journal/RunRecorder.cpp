@@ -8,14 +8,21 @@
 #include "results/JudgmentStore.h"
 #include "run/RunEngine.h"
 
-#include <QTimer>
+#include <QCoreApplication>
 
 namespace torvex {
 
+namespace {
+// How long a write kept back waits before it is tried again without a new event.
+const int kRetryMs = 2000;
+} // namespace
+
 CRunRecorder::CRunRecorder(CJournal& journal, CRunEngine& engine, CTorvexDoc& doc, CTestProperty& property,
-                           CJudgmentStore* pStore, COperatorDialog& dialog, QObject* pParent)
+                           CJudgmentStore* pStore, COperatorDialog& dialog, CClock& clock, QObject* pParent)
     : QObject(pParent), m_journal(journal), m_engine(engine), m_doc(doc), m_property(property),
-      m_dialog(dialog) {
+      m_dialog(dialog), m_clock(clock) {
+    m_pRetry = clock.MakeTimer(this, [this] { CatchUp(); });
+    m_pRetry->SetInterval(kRetryMs);
     connect(&engine, &CRunEngine::stepStarted, this, &CRunRecorder::OnStepStarted);
     connect(&engine, &CRunEngine::stepEnded, this, &CRunRecorder::OnStepEnded);
     connect(&engine, &CRunEngine::runEnded, this, &CRunRecorder::OnRunEnded);
@@ -57,19 +64,70 @@ bool CRunRecorder::OutcomeOfEngineEnd(RunEnd eWhy, int32_t& nOutcome) {
 void CRunRecorder::OnProblem(const QString& strMessage) {
     // Told from the event loop, not from inside the engine's poll: the run goes
     // on while the message is up.
-    QTimer::singleShot(0, this, [this, strMessage] { m_dialog.Message(strMessage); });
+    m_clock.Post(this, [this, strMessage] { m_dialog.Message(strMessage); });
+}
+
+qint64 CRunRecorder::IdOf(int nHandle) const {
+    return nHandle >= 0 && size_t(nHandle) < m_aIds.size() ? m_aIds[size_t(nHandle)] : -1;
+}
+
+qint64 CRunRecorder::OpenRun() const {
+    return IdOf(m_nRun);
+}
+
+void CRunRecorder::Write(std::function<bool()> fnWrite) {
+    m_pending.push_back(std::move(fnWrite));
+    CatchUp();
+}
+
+bool CRunRecorder::CatchUp() {
+    m_pRetry->Stop();
+    while (!m_pending.empty()) {
+        if (!m_pending.front()()) {
+            // The journal told the operator once; the writes wait here meanwhile.
+            m_bBehindTold = true;
+            m_pRetry->Start();
+            return false;
+        }
+        m_pending.pop_front();
+    }
+    if (m_bBehindTold) {
+        m_bBehindTold = false;
+        m_journal.ResetWarning();
+        const QString text = QCoreApplication::translate(
+            "RunRecorder", "試験ジャーナルに再び書き込めるようになり、保留していた記録を書き込みました。");
+        m_clock.Post(this, [this, text] { m_dialog.Message(text); });
+    }
+    return true;
 }
 
 void CRunRecorder::BeginRun() {
     const int nTab = m_engine.Mode();
     m_nRunTab = nTab;
     const JOURNAL_RUN_START start = DescribeRun(m_doc, nTab, m_property, m_ulModel, m_strInstrument);
-    m_nRun = m_journal.BeginRun(start, MarkedSteps(m_doc, nTab));
-    if (nTab >= 0 && nTab < 3) m_aLast[nTab] = {m_nRun, start.m_source};
+    const std::vector<JOURNAL_STEP> marked = MarkedSteps(m_doc, nTab);
+    const int nHandle = int(m_aIds.size());
+    m_aIds.push_back(-1);
+    m_nRun = nHandle;
+    if (nTab >= 0 && nTab < 3) m_aLast[nTab] = {nHandle, start.m_source};
+    const qint64 msAt = m_clock.NowMs();
+    Write([this, nHandle, start, marked, msAt] {
+        const qint64 nId = m_journal.BeginRun(start, marked, msAt);
+        if (nId < 0) return false;
+        m_aIds[size_t(nHandle)] = nId;
+        return true;
+    });
 }
 
 void CRunRecorder::EndRun(int32_t nOutcome) {
-    if (m_nRun >= 0) m_journal.EndRun(m_nRun, nOutcome, PropertyToJson(m_property));
+    if (m_nRun >= 0) {
+        const int nHandle = m_nRun;
+        const QByteArray property = PropertyToJson(m_property);
+        const qint64 msAt = m_clock.NowMs();
+        Write([this, nHandle, nOutcome, property, msAt] {
+            return m_journal.EndRun(IdOf(nHandle), nOutcome, property, msAt);
+        });
+    }
     m_nRun = -1;
     m_bRunning = false;
 }
@@ -79,25 +137,41 @@ void CRunRecorder::OnStepStarted(int nEntry, int nStep) {
         const int nTab = m_engine.Mode();
         // A run that waited between steps goes on when the same test starts again.
         if (m_nRun >= 0 && nTab == m_nRunTab && SourceOf(m_doc, nTab) == m_aLast[nTab].source) {
-            m_journal.Note(m_nRun, QStringLiteral("continue"));
+            const int nHandle = m_nRun;
+            const qint64 msAt = m_clock.NowMs();
+            Write([this, nHandle, msAt] {
+                return m_journal.Note(IdOf(nHandle), QStringLiteral("continue"), QString(), msAt);
+            });
         } else {
             if (m_nRun >= 0) EndRun(OUTCOME_STOPPED);
             BeginRun();
         }
         m_bRunning = true;
     }
-    m_journal.StepStarted(m_nRun, nEntry < 0 ? 0 : nEntry, nStep);
+    const int nHandle = m_nRun;
+    const qint64 msAt = m_clock.NowMs();
+    Write([this, nHandle, nEntry, nStep, msAt] {
+        return m_journal.StepStarted(IdOf(nHandle), nEntry < 0 ? 0 : nEntry, nStep, msAt);
+    });
 }
 
 void CRunRecorder::OnStepEnded(int nEntry, int nStep, int nJudge) {
-    m_journal.StepEnded(m_nRun, nEntry < 0 ? 0 : nEntry, nStep, nJudge);
+    const int nHandle = m_nRun;
+    const qint64 msAt = m_clock.NowMs();
+    Write([this, nHandle, nEntry, nStep, nJudge, msAt] {
+        return m_journal.StepEnded(IdOf(nHandle), nEntry < 0 ? 0 : nEntry, nStep, nJudge, msAt);
+    });
 }
 
 void CRunRecorder::OnRunEnded(RunEnd eWhy) {
     if (m_nRun < 0 && !m_bRunning) return;
     int32_t nOutcome = OUTCOME_STOPPED;
     if (!OutcomeOfEngineEnd(eWhy, nOutcome)) {
-        m_journal.Note(m_nRun, QStringLiteral("between"));
+        const int nHandle = m_nRun;
+        const qint64 msAt = m_clock.NowMs();
+        Write([this, nHandle, msAt] {
+            return m_journal.Note(IdOf(nHandle), QStringLiteral("between"), QString(), msAt);
+        });
         m_bRunning = false;
         return;
     }
@@ -105,11 +179,20 @@ void CRunRecorder::OnRunEnded(RunEnd eWhy) {
 }
 
 void CRunRecorder::OnPauseChanged(bool bPaused) {
-    m_journal.Note(m_nRun, bPaused ? QStringLiteral("pause") : QStringLiteral("resume"));
+    const int nHandle = m_nRun;
+    const qint64 msAt = m_clock.NowMs();
+    Write([this, nHandle, bPaused, msAt] {
+        return m_journal.Note(IdOf(nHandle), bPaused ? QStringLiteral("pause") : QStringLiteral("resume"), QString(),
+                              msAt);
+    });
 }
 
 void CRunRecorder::OnRunError(const QString& strText) {
-    m_journal.Note(m_nRun, QStringLiteral("error"), strText);
+    const int nHandle = m_nRun;
+    const qint64 msAt = m_clock.NowMs();
+    Write([this, nHandle, strText, msAt] {
+        return m_journal.Note(IdOf(nHandle), QStringLiteral("error"), strText, msAt);
+    });
 }
 
 void CRunRecorder::OnStepsChanged(int nTab, int nEntry, int nFirst, int nLast, const QString& strKind) {
@@ -133,16 +216,21 @@ void CRunRecorder::OnStepsChanged(int nTab, int nEntry, int nFirst, int nLast, c
         s.m_strComment = list[size_t(i)].m_strComment;
         steps.push_back(std::move(s));
     }
-    m_journal.SetSteps(last.nRun, steps, strKind);
+    const int nHandle = last.nRun;
+    const qint64 msAt = m_clock.NowMs();
+    Write([this, nHandle, steps, strKind, msAt] { return m_journal.SetSteps(IdOf(nHandle), steps, strKind, msAt); });
 }
 
 void CRunRecorder::Adopt(int nTab, qint64 nRun) {
     if (nTab < 0 || nTab >= 3) return;
-    m_aLast[nTab] = {nRun, SourceOf(m_doc, nTab)};
+    const int nHandle = int(m_aIds.size());
+    m_aIds.push_back(nRun);
+    m_aLast[nTab] = {nHandle, SourceOf(m_doc, nTab)};
 }
 
 void CRunRecorder::ProgramEnding() {
     if (m_nRun >= 0) EndRun(OUTCOME_ENDED);
+    m_pRetry->Stop();
 }
 
 } // namespace torvex

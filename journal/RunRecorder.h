@@ -1,11 +1,16 @@
 #pragma once
 
+#include "instrument/Clock.h"
 #include "journal/Journal.h"
 #include "run/RunEngine.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace torvex {
 
@@ -21,11 +26,18 @@ class COperatorDialog;
 // after the run (they belong to the last run of that test while it is still
 // the test on screen). A run that waits between steps (stop after every step)
 // goes on at the next START of the same test.
+//
+// A write the journal cannot take (a lock held too long, a full disk, a
+// folder gone) is kept, in order, and tried again at the next event and every
+// few seconds until the journal takes it: nothing of a run is lost while the
+// program lives. The operator is told when the journal falls behind and when
+// it has caught up.
 class CRunRecorder : public QObject {
     Q_OBJECT
 public:
     CRunRecorder(CJournal& journal, CRunEngine& engine, CTorvexDoc& doc, CTestProperty& property,
-                 CJudgmentStore* pStore, COperatorDialog& dialog, QObject* pParent = nullptr);
+                 CJudgmentStore* pStore, COperatorDialog& dialog, CClock& clock = CClock::Real(),
+                 QObject* pParent = nullptr);
     // Ends a run still open as "program ended".
     ~CRunRecorder() override;
 
@@ -36,8 +48,13 @@ public:
     // The program ends: a run still open (or waiting between steps) ends so.
     void ProgramEnding();
 
-    // The run being made or waiting between steps; -1 when none.
-    qint64 OpenRun() const { return m_nRun; }
+    // The journal id of the run being made or waiting between steps; -1 when
+    // none (or while the journal has not yet taken its start).
+    qint64 OpenRun() const;
+    // Writes the journal has not taken yet.
+    int Behind() const { return int(m_pending.size()); }
+    // Tries the writes kept back once more; true when none is left.
+    bool CatchUp();
 
     // How the run engine's end of a run maps to the journal: false for a pause
     // between steps (the run goes on at the next START).
@@ -53,22 +70,33 @@ private:
     void OnProblem(const QString& strMessage);
     void BeginRun();
     void EndRun(int32_t nOutcome);
+    // A write for a run (by its handle); true when the journal took it.
+    void Write(std::function<bool()> fnWrite);
+    // The journal id of a run handle; -1 while its start is not written.
+    qint64 IdOf(int nHandle) const;
 
     CJournal& m_journal;
     CRunEngine& m_engine;
     CTorvexDoc& m_doc;
     CTestProperty& m_property;
     COperatorDialog& m_dialog;
+    CClock& m_clock;
+    std::unique_ptr<CClockTimer> m_pRetry;
     uint32_t m_ulModel = 0;
     QString m_strInstrument;
 
-    qint64 m_nRun = -1;      // open run
+    // Runs are known by a handle (an index here) until the journal gives them an id.
+    std::vector<qint64> m_aIds;
+    std::deque<std::function<bool()>> m_pending;
+    bool m_bBehindTold = false;
+
+    int m_nRun = -1;         // handle of the open run
     int m_nRunTab = 0;       // its tab
     bool m_bRunning = false; // false while it waits between steps
     // The last run of each tab and the test it ran: later judgments join it
     // while the tab still shows that test.
     struct LAST_RUN {
-        qint64 nRun = -1;
+        int nRun = -1;
         QByteArray source;
     } m_aLast[3];
 };

@@ -1,18 +1,21 @@
 #pragma once
 
+#include "instrument/Clock.h"
 #include "instrument/InstrumentThread.h"
 // moc cannot read the standard coroutine header; it needs none of it.
 #ifndef Q_MOC_RUN
 #include "instrument/Task.h"
 #endif
+#include "run/RunTimes.h"
 #include "run/RunView.h"
 #include "run/StepCursor.h"
 
 #include <QObject>
-#include <QTimer>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 
 // The instrument cannot be reached: demo mode, or the instrument stopped
 // answering. While set, nothing is exchanged with the instrument. Read
@@ -62,14 +65,20 @@ bool IsStepEndingError(int32_t nCode);
 //
 // Its work happens in tasks on the thread that owns it (the window's), one at
 // a time in the order asked; every exchange with the instrument runs on the
-// instrument thread, and a task waits for the answer without blocking its
+// instrument's side, and a task waits for the answer without blocking its
 // thread. The order of commands, questions and messages is that of a program
 // that waited for each answer.
+//
+// What it promises whatever the line does: a step is judged pass only when the
+// instrument showed it ran to its end; no "CA" goes out after a stop request;
+// "CA" is sent only right after a status that shows the instrument ready, so
+// never twice without a status query between; a step whose load failed is
+// never started.
 class CRunEngine : public QObject {
     Q_OBJECT
 public:
-    CRunEngine(CInstrumentThread& instrument, CTorvexDoc& doc, CTestProperty& property,
-               COperatorDialog& dialog, QObject* parent = nullptr);
+    CRunEngine(CInstrumentQueue& instrument, CTorvexDoc& doc, CTestProperty& property, COperatorDialog& dialog,
+               CClock& clock = CClock::Real(), QObject* parent = nullptr);
     ~CRunEngine() override;
 
     // What the engine changes on the screens; none: nothing is shown.
@@ -79,10 +88,11 @@ public:
     // Start-up of the panel: reads the hour limit and arms the idle poll.
     void Start();
     // The tab view's mode: 0 STANDARD, 1 MANUAL, 2 SEQUENCE.
-    void SetMode(int32_t nMode) { m_cursor.m_nMode = nMode; }
+    void SetMode(int32_t nMode);
     int32_t Mode() const { return m_cursor.m_nMode; }
 
-    // Operator input. Each runs now, or after the work in hand.
+    // Operator input. Each runs now, or after the work in hand; a stop
+    // request takes effect at once: no "CA" is sent after it.
     void OnStart();
     void OnStop();
     // Esc anywhere on the panel while STOP is enabled.
@@ -92,8 +102,9 @@ public:
     bool OnStartMouseDown();
     void OnLineClick();
     // Program exit: stops the polls, abandons the work in hand and has the
-    // output stopped.
-    void Close();
+    // output stopped. bAsStop: a run in progress ends as stopped (the operator
+    // asked twice to stop); otherwise the run is left to whoever ends it.
+    void Close(bool bAsStop = false);
 
     void LockScreens(bool bEnable);
     // False while a run (or a START's exchanges) keeps the screens from changing the test.
@@ -117,6 +128,12 @@ public:
     bool IsBusy() const { return m_current.Valid() || !m_queue.empty(); }
     bool IsStartPending() const { return m_bStartPending; }
     bool IsStopRequested() const { return m_bStopRequest; }
+    // From a confirmed START until the run ends (or waits between steps).
+    bool IsInRun() const { return m_bInRun; }
+    // A START's task is on its way to "CA" (a stop now keeps it from going).
+    bool IsStarting() const { return m_bStarting; }
+    // The engine has been closed: it starts nothing any more.
+    bool IsClosed() const { return m_bClosed; }
     bool IsStartEnabled() const { return m_bStartEnabled; }
     bool IsStopEnabled() const { return m_bStopEnabled; }
     bool IsBlinking() const { return m_bBlinking; }
@@ -152,7 +169,8 @@ signals:
     void stepStarted(int nEntry, int nStep);
     // A step ended with its judgment (2 pass, 0 not judged).
     void stepEnded(int nEntry, int nStep, int nJudge);
-    // The run is over and the panel is idle again.
+    // The run is over and the panel is idle again. Every stepStarted is
+    // followed by exactly one stepEnded before it.
     void runEnded(RunEnd eWhy);
     // The running step was paused (true) or goes on again (false).
     void pauseChanged(bool bPaused);
@@ -160,6 +178,8 @@ signals:
     void runError(const QString& strText);
     // The instrument stopped answering at the idle poll.
     void instrumentLost();
+    // The line was lost while output may still be on (the operator is told).
+    void outputMayBeOn();
     // The sequence list follows the run: select an entry's row and scroll to
     // it; show an entry (preview, step list, current step index 0); an
     // entry's overall judgment changed.
@@ -171,6 +191,7 @@ private:
     // Tests put the engine into a state without running the instrument there.
     friend class CRunEngineProbe;
     using Task = torvex::Task<>;
+    template <class T> using TaskOf = torvex::Task<T>;
 
     // Runs the work of fn now when nothing else is in hand, else after it.
     void Enqueue(std::function<Task()> fn);
@@ -180,14 +201,30 @@ private:
     void RunTick();
     Task IdleTask();
     Task StartTask();
+    Task NewStart();
+    Task PauseOrResume(uint8_t s);
     Task StopTask();
     Task EscapeTask();
-    Task RunTask();
     Task LineTask();
+    // The run poll, one task for each way a step goes on or ends.
+    Task RunTask();
+    Task WhileRunning(uint8_t s, RunState ePrevious);
+    Task ErrorWhileRunning();
+    Task EndWithError();
+    Task StepComplete(uint8_t s);
+    Task TestFinished();
+    Task NextStepAtOnce();
+    Task WaitBetweenSteps(int32_t nFinishedEntry, int32_t nFinishedStep);
+    Task EndStopped();
+    // The run ends because the instrument cannot be reached (or a step could
+    // not be loaded): output the line may have left on is stopped as long as
+    // it takes, and the operator is told.
+    Task EndLost();
+    // Sends the loaded step's "CA" when the instrument shows itself ready and
+    // no stop was requested; false when it was not started (the run has then
+    // been ended).
+    TaskOf<bool> StartLoadedStep();
     Task ShowRunTimes(bool bQueryInstrument);
-    // The run ends because the instrument cannot be reached; bStepStarted: the
-    // step in hand ran (else its load or start failed).
-    Task EndLost(bool bStepStarted);
 
     void BlinkTick();
     void StopBlink();
@@ -201,36 +238,55 @@ private:
     bool WriteTestLog();
     void NotConnectedPath();
     std::vector<CExecData>* StepsOfMode();
-    // Works out and shows the progress of the test whose current list is
-    // steps (entry nEntry of the sequence, or -1 for a condition), with the
-    // current step's time done and the remaining time the read-out shows.
-    void ShowProgress(const std::vector<CExecData>& steps, int32_t nEntry, int64_t lStepDone, int64_t lRemaining);
-    CRunProgress ProgressOf(const std::vector<CExecData>& steps, int32_t nEntry, int64_t lStepDone,
-                            int64_t lRemaining) const;
     int EntryOut() const;
-    // The judgment of the step in hand, for stepEnded.
-    int CurrentJudge();
+    // The step in hand started on the instrument.
+    void BeginStep();
+    // The step in hand ended with nJudge: its row and the signals.
+    void EndStep(int32_t nJudge);
+    // Ends the engine's run: stepEnded for a started step, then runEnded.
+    void EndRun(RunEnd eWhy, int32_t nJudge = JUDGE_NONE);
+    // Keeps asking the instrument to stop its output until it answers.
+    void RetryStop();
 
-    // Exchanges with the instrument, awaited by tasks.
+    // The time arithmetic's view of the test of the mode.
+    std::vector<TIME_LIST> TimeLists() const;
+    TIME_POS CurrentPos() const;
+    void ShowProgress(int64_t lStepDone, int64_t lRemaining);
+
+    // Exchanges with the instrument, awaited by tasks. Each job is made here,
+    // outside the tasks: this compiler destroys a lambda's captures twice when
+    // the lambda is made inside a co_await expression.
     struct Status {
         bool bOk = false;
         uint8_t ucStatus = 0;
     };
+    struct ErrorInfo {
+        bool bOk = false;
+        int32_t nCode = 0;
+        QString strText;
+    };
     Pending<Status> GetStatus();
-    Pending<bool> Command(std::function<bool(CTorvexCntl&)> fn);
     Pending<bool> StopOutput();
-    Pending<std::pair<bool, QString>> GetErrorMessage();
-    Pending<std::pair<bool, int32_t>> GetErrorCode();
+    Pending<bool> SendStep(const CExecData& step);
+    Pending<START_RESULT> StartOutput(uint8_t ucBefore);
+    Pending<bool> ClearError();
+    Pending<bool> SetLine(bool bOn);
+    Pending<std::pair<bool, int32_t>> GetTestTime();
+    Pending<ErrorInfo> GetError();
+    // An error text to show; a code 6 (EUT FAIL) during a step fails the step.
+    void NoteStepError(const ErrorInfo& error);
 
-    CInstrumentThread& m_instrument;
+    CInstrumentQueue& m_instrument;
     CTorvexDoc& m_doc;
     CTestProperty& m_property;
     COperatorDialog& m_dialog;
+    CClock& m_clock;
     CSilentRunView m_silentView;
     CRunView* m_pView = &m_silentView;
-    QTimer m_timerIdle;
-    QTimer m_timerRun;
-    QTimer m_timerBlink;
+    std::unique_ptr<CClockTimer> m_pTimerIdle;
+    std::unique_ptr<CClockTimer> m_pTimerRun;
+    std::unique_ptr<CClockTimer> m_pTimerBlink;
+    std::unique_ptr<CClockTimer> m_pTimerStopRetry;
 
     Task m_current;
     std::deque<std::function<Task()>> m_queue;
@@ -244,7 +300,21 @@ private:
     bool m_bStopEveryStep = false;
     bool m_bStartPending = false;
     bool m_bStopRequest = false;
+    // The same request, read on the instrument's side just before a "CA" goes.
+    std::shared_ptr<std::atomic<bool>> m_pStopFlag = std::make_shared<std::atomic<bool>>(false);
     bool m_bStartAllowed = true;
+    bool m_bInRun = false;
+    bool m_bStarting = false;   // a START's task has not yet decided
+    bool m_bStepStarted = false; // stepStarted told, stepEnded not yet
+    bool m_bOutputMayBeOn = false; // the last status of the step showed its output on (or none came yet)
+    // What shows that the step in hand ran: the status just before its "CA"
+    // had no completion bit, or a status since showed it running.
+    uint8_t m_ucBeforeStart = 0;
+    bool m_bSeenRunning = false;
+    bool m_bEutFail = false;    // the instrument's EUT FAIL input during the step
+    bool m_bBetween = false;    // the last run waits between steps
+    bool m_bHasRunStart = false;
+    TIME_POS m_runStart;        // where the run in progress began
     int32_t m_nLastError = 0;
     int32_t m_nHourLimit = 24;
     bool m_bLineOn = false;
@@ -256,6 +326,7 @@ private:
     bool m_bStandardUnchanged = true;
     bool m_bManualUnchanged = true;
     bool m_bManualLogOwed = true;
+    bool m_bRetryingStop = false;
     QString m_strLogFolderOverride;
     int64_t m_lShownTestTime = 0;
     int64_t m_lShownTotal = 0;

@@ -44,6 +44,10 @@ CStopSignals::~CStopSignals() {
     }
 }
 
+int CStopSignals::PendingFd() const {
+    return g_anPipe[0];
+}
+
 void CStopSignals::OnReadable() {
     unsigned char c = 0;
     if (read(g_anPipe[0], &c, 1) != 1) return;

@@ -16,6 +16,10 @@ public:
     // Gives the signals their default handling back.
     ~CStopSignals() override;
 
+    // Readable while a signal waits for the event loop (a blocking wait
+    // elsewhere can watch it and give way).
+    int PendingFd() const;
+
 signals:
     // nSignal: the signal's number; nCount: how many have come so far.
     void received(int nSignal, int nCount);

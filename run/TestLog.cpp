@@ -5,6 +5,7 @@
 #include "model/OperatorDialog.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 namespace torvex {
@@ -15,14 +16,19 @@ QString RefusalText() {
 }
 } // namespace
 
-QString CTestLog::FileName(const QString& strFolder, const QDateTime& when, bool bSequence) {
+QString CTestLog::ReserveFileName(const QString& strFolder, const QDateTime& when, bool bSequence) {
     const QString stem = strFolder + when.toString("yyyyMMdd_HHmmss");
     const QString ext = bSequence ? QStringLiteral(".tvxs") : QStringLiteral(".tvx");
-    // Two starts within one second keep both logs.
-    QString path = stem + ext;
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = stem + QString("_%1").arg(n) + ext;
-    return path;
+    // Two starts within one second keep both logs, also when they are made by
+    // two programs at once: a name is taken by creating its file, which only
+    // one of them can do.
+    for (int n = 1; n < 10000; ++n) {
+        const QString path = n == 1 ? stem + ext : stem + QString("_%1").arg(n) + ext;
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
+        if (file.error() != QFileDevice::OpenError || !QFileInfo::exists(path)) return QString();
+    }
+    return QString();
 }
 
 namespace {
@@ -46,15 +52,16 @@ CTestLog::Result CTestLog::Write(int nMode, bool bManualOwed, const QDateTime& n
     const QString folder = m_strFolderOverride.isEmpty() ? setting.m_strLogFolder : m_strFolderOverride;
 
     if (nMode == 1 && bManualOwed) {
-        const QString path = FileName(folder, now, false);
+        const QString path = ReserveFileName(folder, now, false);
         const QString oldPath = m_doc.PathName();
         const bool bModified = m_doc.IsModified();
-        bool bSaved;
-        {
+        bool bSaved = false;
+        if (!path.isEmpty()) {
             CQuietDocument quiet(m_doc);
             bSaved = m_doc.SaveDataFile(path, false);
         }
         if (!bSaved) {
+            if (!path.isEmpty()) QFile::remove(path);
             m_dialog.Message(RefusalText());
             return Refused;
         }
@@ -68,15 +75,16 @@ CTestLog::Result CTestLog::Write(int nMode, bool bManualOwed, const QDateTime& n
     }
 
     if (nMode == 2 && !m_doc.m_sequence.m_bLogWritten) {
-        const QString path = FileName(folder, now, true);
+        const QString path = ReserveFileName(folder, now, true);
         const bool bSeqModified = m_doc.m_bSequenceModified;
-        bool ok;
-        {
+        bool ok = false;
+        if (!path.isEmpty()) {
             CQuietDocument quiet(m_doc);
             ok = m_doc.WriteSequenceFile(path);
         }
         m_doc.m_bSequenceModified = bSeqModified;
         if (!ok) {
+            if (!path.isEmpty()) QFile::remove(path);
             m_dialog.Message(RefusalText());
             return Refused;
         }

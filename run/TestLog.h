@@ -24,8 +24,9 @@ public:
     // condition has not been logged since it last changed.
     Result Write(int nMode, bool bManualOwed, const QDateTime& now = QDateTime::currentDateTime());
 
-    // "<folder>20240403_140509.tvx" ("…_2.tvx" when that file exists already)
-    static QString FileName(const QString& strFolder, const QDateTime& when, bool bSequence);
+    // Takes "<folder>20240403_140509.tvx" ("…_2.tvx" when that is taken) by
+    // creating it empty; empty when no name could be taken (no folder).
+    static QString ReserveFileName(const QString& strFolder, const QDateTime& when, bool bSequence);
 
 private:
     CTorvexDoc& m_doc;

@@ -12,9 +12,13 @@
 namespace torvex {
 
 CSession::CSession(COperatorDialog& dialog, QObject* pParent)
-    : QObject(pParent), m_dialog(dialog), m_pInstrument(std::make_unique<CInstrumentThread>()) {
+    : CSession(dialog, std::make_unique<CInstrumentThread>(), CClock::Real(), pParent) {}
+
+CSession::CSession(COperatorDialog& dialog, std::unique_ptr<CInstrumentQueue> pInstrument, CClock& clock,
+                   QObject* pParent)
+    : QObject(pParent), m_dialog(dialog), m_clock(clock), m_pInstrument(std::move(pInstrument)) {
     m_doc.SetDialog(&m_dialog);
-    m_pEngine = std::make_unique<CRunEngine>(*m_pInstrument, m_doc, m_property, m_dialog);
+    m_pEngine = std::make_unique<CRunEngine>(*m_pInstrument, m_doc, m_property, m_dialog, m_clock);
     m_pSequence = std::make_unique<CSequenceListLogic>(m_doc, *m_pEngine, m_property, m_dialog);
     m_pLink = std::make_unique<CTorvexCntlLink>(*m_pInstrument);
     connect(m_pEngine.get(), &CRunEngine::instrumentLost, this, [this] { SetNotConnected(true); });
@@ -31,6 +35,8 @@ CSession::~CSession() {
     // instrument thread sends it before the port closes. A run still open
     // ends in the journal as ended by the program.
     m_pEngine->Close();
+    // Every exchange asked for runs before anything that may wait for its answer goes.
+    m_pInstrument->Drain();
     m_pRecorder.reset();
     m_pSequence.reset();
     m_pEngine.reset();
@@ -40,7 +46,8 @@ CSession::~CSession() {
 
 bool CSession::OpenJournal(const QString& strFolder) {
     if (!m_pRecorder)
-        m_pRecorder = std::make_unique<CRunRecorder>(m_journal, *m_pEngine, m_doc, m_property, &m_judgments, m_dialog);
+        m_pRecorder = std::make_unique<CRunRecorder>(m_journal, *m_pEngine, m_doc, m_property, &m_judgments,
+                                                     m_dialog, m_clock);
     const LinkHealth health = m_pInstrument->Health();
     m_pRecorder->SetInstrument(uint32_t(m_nMachineType),
                                InstrumentIdentity(uint32_t(m_nMachineType), m_nHWVersion, health.strPort,

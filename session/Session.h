@@ -30,10 +30,15 @@ class CSession : public QObject {
     Q_OBJECT
 public:
     explicit CSession(COperatorDialog& dialog, QObject* pParent = nullptr);
+    // A session on other ground: the deterministic simulation of a run gives
+    // its own instrument queue and its clock of virtual time.
+    CSession(COperatorDialog& dialog, std::unique_ptr<CInstrumentQueue> pInstrument, CClock& clock,
+             QObject* pParent = nullptr);
     ~CSession() override;
 
     COperatorDialog& Dialog() const { return m_dialog; }
-    CInstrumentThread& Instrument() { return *m_pInstrument; }
+    CInstrumentQueue& Instrument() { return *m_pInstrument; }
+    CClock& Clock() const { return m_clock; }
     CTorvexDoc& Doc() { return m_doc; }
     CTestProperty& Property() { return m_property; }
     CCalibrationSetting& Calibration() { return m_calib; }
@@ -97,7 +102,8 @@ private:
     void StartDiscovery(bool bAskModel);
     std::shared_ptr<DISCOVERY> m_pDiscovery;
     COperatorDialog& m_dialog;
-    std::unique_ptr<CInstrumentThread> m_pInstrument;
+    CClock& m_clock;
+    std::unique_ptr<CInstrumentQueue> m_pInstrument;
     CTorvexDoc m_doc;
     CTestProperty m_property;
     CCalibrationSetting m_calib;

@@ -136,6 +136,7 @@ TEST_F(DocTest, MalformedFileMakesTheDocumentNew) {
     }
 }
 
+// The open of an empty file changes no condition, and says so.
 TEST_F(DocTest, EmptyFileOpensWithoutChangingConditions) {
     m_doc.m_settingManual.m_lTestTime = 77;
     ASSERT_TRUE(WriteBytes(Path("empty.tvx"), {}));
@@ -143,7 +144,8 @@ TEST_F(DocTest, EmptyFileOpensWithoutChangingConditions) {
     EXPECT_EQ(m_doc.m_settingManual.m_lTestTime, 77);
     EXPECT_EQ(m_doc.m_settingManual.m_strTestName, "empty");
     EXPECT_EQ(m_doc.Title(), "empty.tvx");
-    EXPECT_TRUE(m_dlg.Messages().isEmpty());
+    EXPECT_EQ(m_dlg.Messages(),
+              QStringList{QStringLiteral("empty.tvx は空のファイルです。試験条件は読み込まれませんでした。")});
 }
 
 TEST_F(DocTest, FileSystemFailuresOnOpen) {

@@ -316,8 +316,10 @@ TEST_F(EngineTest, HangUpDuringARun) {
     for (CExecData& s : ManualSteps())
         s.m_lTestTime = 10;
     EXPECT_EQ(RunToEnd(), "lost");
+    // The line dropped while the step ran: the operator learns the output may still be on.
     EXPECT_EQ(m_dialog.Texts().last(),
-              QStringLiteral("TORVEXと通信できません。\n試験器本体の画面でエラー内容を確認してください。"));
+              QStringLiteral("TORVEXと通信できません。\n試験器本体の画面でエラー内容を確認してください。\n"
+                             "出力が続いている可能性があります。試験器本体のSTOPキーで出力を止めてください。"));
     EXPECT_TRUE(m_view.bUnlocked);
     ASSERT_TRUE(WaitFor([&] { return g_bNotConnected == 1; }));
     EXPECT_EQ(m_view.strTitle, QStringLiteral("無題 - TORVEX_Pilot 未接続"));
@@ -330,7 +332,7 @@ TEST_F(EngineTest, ATestThePanelDidNotStartIsStopped) {
     CExecData step;
     step.m_lTestTime = 30;
     m_sim->UpdateOptions([](SimOptions& o) { o.dTimeScale = 1.0; });
-    ASSERT_TRUE(OnInstrument<bool>([&](CTorvexCntl& c) { return c.SendStep(step) && c.StartOutput(); }));
+    ASSERT_TRUE(OnInstrument<bool>([&](CTorvexCntl& c) { return c.SendStep(step) && c.StartOutput() == START_DONE; }));
     m_sim->ClearLog();
     ASSERT_TRUE(WaitFor([&] { return !m_dialog.Messages().isEmpty(); }));
     EXPECT_EQ(m_dialog.Messages().first(), QStringLiteral("エラーが発生したため試験を停止しました。"));
@@ -535,7 +537,7 @@ protected:
                 EXPECT_EQ(nStarted, 0);
             } else {
                 EXPECT_EQ(why, "lost");
-                EXPECT_EQ(m_dialog.Texts().last(), kLost);
+                EXPECT_TRUE(m_dialog.Texts().last().startsWith(kLost));
             }
             EXPECT_FALSE(m_view.bStartEnabled);
             EXPECT_EQ(m_view.strTitle, QStringLiteral("無題 - TORVEX_Pilot 未接続"));
@@ -549,82 +551,18 @@ constexpr F kLose = SimOptions::FAULT_LOSE_ANSWER;
 
 } // namespace
 
-// The acknowledgement (or reply) of each exchange of the load at START lost
-// once: the repeat mends it, and "CA" is not sent again when its own
-// acknowledgement was lost (that would pause the step).
-TEST_F(EngineLineFaultTest, LostAcknowledgementOfEachCommandAtStart) {
-    const char* commands[] = {"CB", "PC", "PD", "PE", "PF", "PG", "PH", "PI", "PJ", "PO", "CA"};
-    for (const char* c : commands)
-        Check({c, kLose, c, 1, Outcome::Recovers});
-    Check({"QA", kLose, "QA", 2, Outcome::Recovers});
-}
-
-TEST_F(EngineLineFaultTest, LostAcknowledgementAtTheOtherMoments) {
+// One fault of each kind over a real pseudo-terminal at 9600 baud: the
+// transport as a lab meets it. Every moment of a run, for every kind, is
+// played on virtual time by the deterministic simulation of a run.
+TEST_F(EngineLineFaultTest, OneFaultOfEachKindOverARealLine) {
     const LineFault cases[] = {
-        {"idle QB", kLose, "QB", 2, Outcome::Recovers, true},
-        {"idle QM", kLose, "QM", 1, Outcome::Recovers, true},
-        {"run poll QB", kLose, "QB", 3, Outcome::Recovers},
-        {"run poll QF", kLose, "QF", 2, Outcome::Recovers},
-        {"discharge QB", kLose, "discharging", 1, Outcome::Recovers},
-        {"next step CB", kLose, "CB", 2, Outcome::Recovers},
-        {"next step QA", kLose, "QA", 3, Outcome::Recovers},
-        {"next step PD", kLose, "PD", 2, Outcome::Recovers},
-        {"next step PO", kLose, "PO", 2, Outcome::Recovers},
-        {"next step CA", kLose, "CA", 2, Outcome::Recovers},
-    };
-    for (const LineFault& f : cases)
-        Check(f);
-}
-
-// A wrong check byte: a reply the program must ask again for, or a command
-// the instrument never took and must get again ("CA" included: the status
-// tells that it did not start).
-TEST_F(EngineLineFaultTest, BadCheckByte) {
-    const F kBad = SimOptions::FAULT_BAD_BCC;
-    const LineFault cases[] = {
-        {"idle QB", kBad, "QB", 2, Outcome::Recovers, true},
-        {"start QA", kBad, "QA", 2, Outcome::Recovers},
-        {"start PF", kBad, "PF", 1, Outcome::Recovers},
-        {"start CA", kBad, "CA", 1, Outcome::Recovers},
-        {"run poll QF", kBad, "QF", 2, Outcome::Recovers},
-        {"discharge QB", kBad, "discharging", 1, Outcome::Recovers},
-        {"next step CA", kBad, "CA", 2, Outcome::Recovers},
-    };
-    for (const LineFault& f : cases)
-        Check(f);
-}
-
-// A load that fails for good while the line still answers: that step never
-// starts, the output is stopped, the run ends as lost.
-TEST_F(EngineLineFaultTest, FailedLoadIsNeverStarted) {
-    Check({"at start, after PD500", SimOptions::FAULT_NONE, "PD500", 1, Outcome::LoadFails});
-    Check({"next step, after PD600", SimOptions::FAULT_NONE, "PD600", 1, Outcome::LoadFails});
-}
-
-// The instrument falls silent: every moment ends as a lost instrument, never hangs.
-TEST_F(EngineLineFaultTest, Silence) {
-    const F kSilence = SimOptions::FAULT_SILENCE;
-    const LineFault cases[] = {
-        {"idle", kSilence, "QM", 2, Outcome::LineDies, true},
-        {"start, in the load", kSilence, "PD", 1, Outcome::LineDies},
-        {"run poll", kSilence, "QF", 2, Outcome::LineDies},
-        {"discharge", kSilence, "discharging", 1, Outcome::LineDies},
-        {"next step, in the load", kSilence, "PD", 2, Outcome::LineDies},
-    };
-    for (const LineFault& f : cases)
-        Check(f);
-}
-
-TEST_F(EngineLineFaultTest, HangUp) {
-    const F kHangUp = SimOptions::FAULT_HANGUP;
-    const LineFault cases[] = {
-        {"idle", kHangUp, "QM", 2, Outcome::LineDies, true},
-        {"start, in the load", kHangUp, "PD", 1, Outcome::LineDies},
-        {"start, at CA", kHangUp, "CA", 1, Outcome::LineDies},
-        {"run poll", kHangUp, "QF", 2, Outcome::LineDies},
-        {"discharge", kHangUp, "discharging", 1, Outcome::LineDies},
-        {"next step, in the load", kHangUp, "PD", 2, Outcome::LineDies},
-        {"next step, at CA", kHangUp, "CA", 2, Outcome::LineDies},
+        // "CA" taken but its acknowledgement lost: not sent again (it would pause).
+        {"lost acknowledgement of CA", kLose, "CA", 1, Outcome::Recovers},
+        // A damaged "CA" of the next step: the status tells it did not start.
+        {"damaged CA of the next step", SimOptions::FAULT_BAD_BCC, "CA", 2, Outcome::Recovers},
+        {"load of the next step fails", SimOptions::FAULT_NONE, "PD600", 1, Outcome::LoadFails},
+        {"silent at the run poll", SimOptions::FAULT_SILENCE, "QF", 2, Outcome::LineDies},
+        {"hang-up at the run poll", SimOptions::FAULT_HANGUP, "QF", 2, Outcome::LineDies},
     };
     for (const LineFault& f : cases)
         Check(f);
