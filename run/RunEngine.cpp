@@ -371,12 +371,17 @@ void CRunEngine::OnStart() {
         m_bStopRequest = false;
         *m_pStopFlag = false;
     }
-    Enqueue([this] { return StartTask(); });
+    Enqueue([this, bInRun = m_bInRun] { return StartTask(bInRun); });
 }
 
-CRunEngine::Task CRunEngine::StartTask() {
+CRunEngine::Task CRunEngine::StartTask(bool bPressedInRun) {
     m_pTimerIdle->Stop();
     m_pTimerRun->Stop();
+    if (bPressedInRun && !m_bInRun) {
+        // A press meant to pause a run that has ended meanwhile starts nothing.
+        m_pTimerIdle->Start();
+        co_return;
+    }
     if (g_bNotConnected) {
         // Demo mode or a lost instrument: nothing to talk to.
         m_pTimerIdle->Start();

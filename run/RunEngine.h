@@ -200,7 +200,8 @@ private:
     void IdleTick();
     void RunTick();
     Task IdleTask();
-    Task StartTask();
+    // bPressedInRun: START was pressed while a run went on (a pause).
+    Task StartTask(bool bPressedInRun);
     Task NewStart();
     Task PauseOrResume(uint8_t s);
     Task StopTask();
