@@ -55,9 +55,10 @@ const char kRunDataTable[] = "CREATE TABLE run_data("
 const char kCountInserted[] = "CREATE TRIGGER steps_counted AFTER INSERT ON steps BEGIN"
                               " UPDATE runs SET passed = passed + (NEW.judgment = 2),"
                               " failed = failed + (NEW.judgment = 1) WHERE id = NEW.run; END";
-const char kCountUpdated[] = "CREATE TRIGGER steps_recounted AFTER UPDATE OF judgment ON steps BEGIN"
-                             " UPDATE runs SET passed = passed + (NEW.judgment = 2) - (OLD.judgment = 2),"
-                             " failed = failed + (NEW.judgment = 1) - (OLD.judgment = 1) WHERE id = NEW.run; END";
+const char kCountUpdated[] =
+    "CREATE TRIGGER steps_recounted AFTER UPDATE OF judgment ON steps BEGIN"
+    " UPDATE runs SET passed = passed + (NEW.judgment = 2) - (OLD.judgment = 2),"
+    " failed = failed + (NEW.judgment = 1) - (OLD.judgment = 1) WHERE id = NEW.run; END";
 
 const char* const kSchema[] = {
     "CREATE TABLE runs("
@@ -345,8 +346,9 @@ qint64 CJournal::BeginRun(const JOURNAL_RUN_START& start, const std::vector<JOUR
     qint64 nRun = -1;
     const bool ok = Transaction([&] {
         QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
-        q.prepare(QStringLiteral("INSERT INTO runs(started, tab, file, model, instrument, version, report_start,"
-                                 " process) VALUES(?, ?, ?, ?, ?, ?, ?, ?)"));
+        q.prepare(
+            QStringLiteral("INSERT INTO runs(started, tab, file, model, instrument, version, report_start,"
+                           " process) VALUES(?, ?, ?, ?, ?, ?, ?, ?)"));
         q.addBindValue(msAt);
         q.addBindValue(start.m_nTab);
         q.addBindValue(start.m_strFile.isNull() ? QString(QLatin1String("")) : start.m_strFile);
@@ -504,7 +506,15 @@ void ReadListColumns(const QSqlQuery& q, JOURNAL_RUN& r) {
 
 std::vector<JOURNAL_RUN> CJournal::ListRuns(const JOURNAL_FILTER& f) const {
     std::vector<JOURNAL_RUN> runs;
-    if (!m_bOpen) return runs;
+    ForEachRun(f, [&runs](const JOURNAL_RUN& r) {
+        runs.push_back(r);
+        return true;
+    });
+    return runs;
+}
+
+bool CJournal::ForEachRun(const JOURNAL_FILTER& f, const std::function<bool(const JOURNAL_RUN&)>& fn) const {
+    if (!m_bOpen) return false;
     QStringList where;
     if (f.m_msFrom >= 0) where << QStringLiteral("started >= :from");
     if (f.m_msUntil >= 0) where << QStringLiteral("started < :until");
@@ -520,13 +530,13 @@ std::vector<JOURNAL_RUN> CJournal::ListRuns(const JOURNAL_FILTER& f) const {
     if (f.m_msUntil >= 0) q.bindValue(QStringLiteral(":until"), f.m_msUntil);
     if (!f.m_strFileText.isEmpty()) q.bindValue(QStringLiteral(":text"), f.m_strFileText);
     if (f.m_nOutcome >= 0) q.bindValue(QStringLiteral(":outcome"), OutcomeName(f.m_nOutcome));
-    if (!q.exec()) return runs;
+    if (!q.exec()) return false;
     while (q.next()) {
         JOURNAL_RUN r;
         ReadListColumns(q, r);
-        runs.push_back(std::move(r));
+        if (!fn(r)) break;
     }
-    return runs;
+    return true;
 }
 
 std::optional<JOURNAL_RUN> CJournal::Run(qint64 nRun) const {

@@ -138,6 +138,9 @@ public:
 
     // Reading.
     std::vector<JOURNAL_RUN> ListRuns(const JOURNAL_FILTER& filter = JOURNAL_FILTER()) const;
+    // The same runs one at a time as they are read, in flat memory whatever the
+    // journal's size; fn returns false to stop. False when the query failed.
+    bool ForEachRun(const JOURNAL_FILTER& filter, const std::function<bool(const JOURNAL_RUN&)>& fn) const;
     std::optional<JOURNAL_RUN> Run(qint64 nRun) const;
     // The steps the run touched (judged, commented or run), by entry and step.
     std::vector<JOURNAL_STEP> Steps(qint64 nRun) const;
