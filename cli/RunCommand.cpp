@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/ConsoleDialog.h"
 
+#include "cmdline/CommandLine.h"
 #include "config/Profile.h"
 #include "config/TestProperty.h"
 #include "files/TabCode.h"
@@ -17,7 +18,6 @@
 #include "results/StepListing.h"
 #include "run/RunEngine.h"
 #include "run/StopSignals.h"
-#include "cmdline/CommandLine.h"
 #include "session/Session.h"
 #include "sim/SimOptions.h"
 #include "sim/SimProgram.h"
@@ -69,6 +69,8 @@ const char* kUsage = "Usage: torvex run FILE (--port PATH | --simulate [SIMULATO
                      "                      line goes to standard error\n"
                      "  --progress          show the step, the elapsed and the remaining time on\n"
                      "                      standard error (the default when it is a terminal)\n"
+                     "  --quiet             no progress, no start, end and summary lines; messages,\n"
+                     "                      questions and errors still appear\n"
                      "\n"
                      "Prints a line as each step starts and ends, every message, and a summary.\n"
                      "Ctrl+C, SIGTERM or SIGHUP stop the output and end the run as a stop, and so\n"
@@ -163,18 +165,19 @@ int RunTestRun(const QStringList& args) {
     const QCommandLineOption logFolderOption(QStringLiteral("log-folder"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption report(QStringLiteral("report"), QString(), QStringLiteral("OUT.xlsx"));
     const QCommandLineOption progressOption(QStringLiteral("progress"));
-    parser.addOptions(
-        {portOption, simulate, yes, stopEvery, logFolderOption, report, kFormatOption, progressOption, kModelOption});
+    parser.addOptions({portOption, simulate, yes, stopEvery, logFolderOption, report, kFormatOption,
+                       progressOption, kModelOption});
     // The simulator's options, for --simulate; --model is run's own.
     const QList<QCommandLineOption> simOptions = SimCommandLineOptions({QStringLiteral("model")});
     parser.addOptions(simOptions);
     if (const int nExit = ParseCommand("run", parser, args, kUsage); nExit != kGoOn) return nExit;
 
     QStringList ports = parser.values(portOption);
-    const bool bSimulate = parser.isSet(simulate), bYes = parser.isSet(yes), bStopEvery = parser.isSet(stopEvery);
+    const bool bSimulate = parser.isSet(simulate), bYes = parser.isSet(yes),
+               bStopEvery = parser.isSet(stopEvery);
     QString logFolder = parser.value(logFolderOption);
     const QString reportPath = parser.value(report);
-    const bool bProgress = parser.isSet(progressOption) || isatty(STDERR_FILENO) != 0;
+    const bool bProgress = !IsQuiet() && (parser.isSet(progressOption) || isatty(STDERR_FILENO) != 0);
     int nFormat = STEP_FORMAT_TABLE;
     if (!ReadStepFormat("run", parser, nFormat)) return EXIT_USAGE;
     uint32_t modelOption = MODEL_K2;
@@ -199,9 +202,13 @@ int RunTestRun(const QStringList& args) {
             Out(text);
         progress.After();
     };
+    // The run's course (each step's start and end, the summary): not under --quiet.
+    const auto Course = [&](const QString& text) {
+        if (!IsQuiet()) Line(text);
+    };
     if (bSimulate == !ports.isEmpty()) return UsageError("run", "give either --port PATH or --simulate");
     if (!InputFileFound("run", file)) {
-        Line("summary: 0 steps run, 0 passed; file not loaded\n");
+        Course("summary: 0 steps run, 0 passed; file not loaded\n");
         return EXIT_FAILED;
     }
     if (!logFolder.isEmpty()) {
@@ -257,9 +264,9 @@ int RunTestRun(const QStringList& args) {
                 access.m_strAction = QStringLiteral("end that program and try again");
             }
             Line(QString("message: cannot open %1: %2; %3\n")
-                    .arg(problem.strPath, access.m_strReason, access.m_strAction));
+                     .arg(problem.strPath, access.m_strReason, access.m_strAction));
         }
-        Line("summary: 0 steps run, 0 passed; no instrument\n");
+        Course("summary: 0 steps run, 0 passed; no instrument\n");
         return EXIT_FAILED;
     }
     int32_t model = session.QueryModelType();
@@ -279,7 +286,7 @@ int RunTestRun(const QStringList& args) {
         loaded = doc.OpenDocument(file);
     }
     if (!loaded) {
-        Line("summary: 0 steps run, 0 passed; file not loaded\n");
+        Course("summary: 0 steps run, 0 passed; file not loaded\n");
         return EXIT_FAILED;
     }
 
@@ -304,15 +311,13 @@ int RunTestRun(const QStringList& args) {
     // before "CB" has gone out.
     std::signal(SIGPIPE, SIG_IGN);
     bool bOutputLost = false;
-    CStepListing records(nFormat, bSequence, [&](const char* pData, size_t nSize) {
-        return std::fwrite(pData, 1, nSize, stdout) == nSize && std::fflush(stdout) == 0;
-    }, true);
+    CStepListing records(nFormat, bSequence, WriteOut, true);
     records.SetUnbuffered(true);
     const auto OutputLost = [&] {
         if (bOutputLost) return;
         bOutputLost = true;
         Err(QString("torvex run: cannot write the output: %1; the test is stopped\n")
-                .arg(QString::fromLocal8Bit(std::strerror(errno ? errno : EPIPE))));
+                .arg(QString::fromLocal8Bit(std::strerror(OutputError() ? OutputError() : EPIPE))));
         const bool bRunning = engine.State() != RunState::Idle || engine.IsStartPending();
         if (!bRunning) {
             why = "stopped";
@@ -325,7 +330,7 @@ int RunTestRun(const QStringList& args) {
         records.WriteHeader();
         if (!records.Finish()) {
             Err(QString("torvex run: cannot write the output: %1\n")
-                    .arg(QString::fromLocal8Bit(std::strerror(errno))));
+                    .arg(QString::fromLocal8Bit(std::strerror(OutputError()))));
             return EXIT_FAILED;
         }
     }
@@ -336,7 +341,6 @@ int RunTestRun(const QStringList& args) {
         QObject::connect(&readerWatch, &QTimer::timeout, [&] {
             pollfd p{STDOUT_FILENO, 0, 0};
             if (poll(&p, 1, 0) == 1 && (p.revents & (POLLERR | POLLHUP))) {
-                errno = EPIPE;
                 OutputLost();
             }
         });
@@ -346,27 +350,27 @@ int RunTestRun(const QStringList& args) {
         const std::vector<CExecData>* steps = engine.Cursor().m_pSteps;
         const QString texts =
             steps && step < int(steps->size()) ? StepLine((*steps)[size_t(step)]) : QString();
-        Line(QString("start\t%1\t%2\t%3\n")
-                .arg(entry < 0 ? QString("-") : QString::number(entry + 1))
-                .arg(step + 1)
-                .arg(texts));
+        Course(QString("start\t%1\t%2\t%3\n")
+                   .arg(entry < 0 ? QString("-") : QString::number(entry + 1))
+                   .arg(step + 1)
+                   .arg(texts));
     });
     QObject::connect(&engine, &CRunEngine::stepEnded, [&](int entry, int step, int judge) {
         ++nRun;
         if (judge == JUDGE_PASS) ++nPassed;
         CExecData j;
         j.m_nJudge = judge;
-        Line(QString("end\t%1\t%2\t%3\n")
-                 .arg(entry < 0 ? QString("-") : QString::number(entry + 1))
-                 .arg(step + 1)
-                 .arg(j.GetText(COL_JUDGE)));
+        Course(QString("end\t%1\t%2\t%3\n")
+                   .arg(entry < 0 ? QString("-") : QString::number(entry + 1))
+                   .arg(step + 1)
+                   .arg(j.GetText(COL_JUDGE)));
         const std::vector<CExecData>* steps = engine.Cursor().m_pSteps;
         if (!bRecords || bOutputLost || !steps || step >= int(steps->size())) return;
         CExecData record = (*steps)[size_t(step)];
         record.m_nJudge = judge;
-        const CSettingData* test =
-            entry < 0 ? &doc.m_settingManual : doc.m_sequence.Entry(entry);
-        records.WriteStep(entry < 0 ? 1 : entry + 1, test ? test->m_strTestName : QString(), step + 1, record);
+        const CSettingData* test = entry < 0 ? &doc.m_settingManual : doc.m_sequence.Entry(entry);
+        records.WriteStep(entry < 0 ? 1 : entry + 1, test ? test->m_strTestName : QString(), step + 1,
+                          record);
         if (!records.Finish()) OutputLost();
     });
     QObject::connect(&engine, &CRunEngine::runEnded, [&](RunEnd eWhy) {
@@ -408,7 +412,7 @@ int RunTestRun(const QStringList& args) {
     engine.Close();
 
     progress.Done();
-    Line(QString("summary: %1 steps run, %2 passed; %3\n").arg(nRun).arg(nPassed).arg(why));
+    Course(QString("summary: %1 steps run, %2 passed; %3\n").arg(nRun).arg(nPassed).arg(why));
     const int code = why == "finished" && nRun == nPassed && !bOutputLost ? EXIT_OK : EXIT_FAILED;
     if (reportPath.isEmpty()) return code;
     const std::optional<CReportData> data =
