@@ -3,7 +3,6 @@
 #include "cli/Commands.h"
 #include "cli/ConsoleDialog.h"
 
-#include "cmdline/CommandLine.h"
 #include "config/Profile.h"
 #include "config/TestProperty.h"
 #include "files/TabCode.h"
@@ -18,6 +17,7 @@
 #include "results/StepListing.h"
 #include "run/RunEngine.h"
 #include "run/StopSignals.h"
+#include "cmdline/CommandLine.h"
 #include "session/Session.h"
 #include "sim/SimOptions.h"
 #include "sim/SimProgram.h"
@@ -165,16 +165,15 @@ int RunTestRun(const QStringList& args) {
     const QCommandLineOption logFolderOption(QStringLiteral("log-folder"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption report(QStringLiteral("report"), QString(), QStringLiteral("OUT.xlsx"));
     const QCommandLineOption progressOption(QStringLiteral("progress"));
-    parser.addOptions({portOption, simulate, yes, stopEvery, logFolderOption, report, kFormatOption,
-                       progressOption, kModelOption});
+    parser.addOptions(
+        {portOption, simulate, yes, stopEvery, logFolderOption, report, kFormatOption, progressOption, kModelOption});
     // The simulator's options, for --simulate; --model is run's own.
     const QList<QCommandLineOption> simOptions = SimCommandLineOptions({QStringLiteral("model")});
     parser.addOptions(simOptions);
     if (const int nExit = ParseCommand("run", parser, args, kUsage); nExit != kGoOn) return nExit;
 
     QStringList ports = parser.values(portOption);
-    const bool bSimulate = parser.isSet(simulate), bYes = parser.isSet(yes),
-               bStopEvery = parser.isSet(stopEvery);
+    const bool bSimulate = parser.isSet(simulate), bYes = parser.isSet(yes), bStopEvery = parser.isSet(stopEvery);
     QString logFolder = parser.value(logFolderOption);
     const QString reportPath = parser.value(report);
     const bool bProgress = !IsQuiet() && (parser.isSet(progressOption) || isatty(STDERR_FILENO) != 0);
@@ -264,7 +263,7 @@ int RunTestRun(const QStringList& args) {
                 access.m_strAction = QStringLiteral("end that program and try again");
             }
             Line(QString("message: cannot open %1: %2; %3\n")
-                     .arg(problem.strPath, access.m_strReason, access.m_strAction));
+                    .arg(problem.strPath, access.m_strReason, access.m_strAction));
         }
         Course("summary: 0 steps run, 0 passed; no instrument\n");
         return EXIT_FAILED;
@@ -368,9 +367,9 @@ int RunTestRun(const QStringList& args) {
         if (!bRecords || bOutputLost || !steps || step >= int(steps->size())) return;
         CExecData record = (*steps)[size_t(step)];
         record.m_nJudge = judge;
-        const CSettingData* test = entry < 0 ? &doc.m_settingManual : doc.m_sequence.Entry(entry);
-        records.WriteStep(entry < 0 ? 1 : entry + 1, test ? test->m_strTestName : QString(), step + 1,
-                          record);
+        const CSettingData* test =
+            entry < 0 ? &doc.m_settingManual : doc.m_sequence.Entry(entry);
+        records.WriteStep(entry < 0 ? 1 : entry + 1, test ? test->m_strTestName : QString(), step + 1, record);
         if (!records.Finish()) OutputLost();
     });
     QObject::connect(&engine, &CRunEngine::runEnded, [&](RunEnd eWhy) {

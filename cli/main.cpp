@@ -181,40 +181,43 @@ int Dispatch(QStringList args) {
     return EXIT_USAGE;
 }
 
+int Main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("torvex");
+    QCoreApplication::setApplicationVersion(TORVEX_VERSION);
+
+    // A name that is not UTF-8 cannot be carried through the program's texts to
+    // the file system: say so instead of "no such file".
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        if (QString::fromLocal8Bit(raw).toLocal8Bit() != raw) {
+            Err(QString("torvex: the argument '%1' is not valid UTF-8 text; a file of that name cannot be "
+                        "opened: rename it\n")
+                    .arg(QString::fromLocal8Bit(raw)));
+            return EXIT_FAILED;
+        }
+    }
+    QStringList args = app.arguments().mid(1);
+    QString lang, error;
+    if (!TakeLanguageOption(args, lang, error)) {
+        Err(QString("torvex: %1 (see `torvex --help`)\n").arg(error));
+        return EXIT_USAGE;
+    }
+    SetQuiet(args.removeAll(QStringLiteral("--quiet")) > 0);
+    InstallLanguage(lang);
+    if (args.isEmpty()) {
+        PrintHelp();
+        return CheckOutput(EXIT_USAGE);
+    }
+    return CheckOutput(Dispatch(args));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::set_terminate(Terminate);
     try {
-        QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationName("torvex");
-        QCoreApplication::setApplicationVersion(TORVEX_VERSION);
-
-        // A name that is not UTF-8 cannot be carried through the program's texts to
-        // the file system: say so instead of "no such file".
-        for (int i = 1; i < argc; ++i) {
-            const QByteArray raw(argv[i]);
-            if (QString::fromLocal8Bit(raw).toLocal8Bit() != raw) {
-                Err(QString(
-                        "torvex: the argument '%1' is not valid UTF-8 text; a file of that name cannot be "
-                        "opened: rename it\n")
-                        .arg(QString::fromLocal8Bit(raw)));
-                return EXIT_FAILED;
-            }
-        }
-        QStringList args = app.arguments().mid(1);
-        QString lang, error;
-        if (!TakeLanguageOption(args, lang, error)) {
-            Err(QString("torvex: %1 (see `torvex --help`)\n").arg(error));
-            return EXIT_USAGE;
-        }
-        SetQuiet(args.removeAll(QStringLiteral("--quiet")) > 0);
-        InstallLanguage(lang);
-        if (args.isEmpty()) {
-            PrintHelp();
-            return CheckOutput(EXIT_USAGE);
-        }
-        return CheckOutput(Dispatch(args));
+        return Main(argc, argv);
     } catch (const std::bad_alloc&) {
         OutOfMemory();
     }

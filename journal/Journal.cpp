@@ -55,10 +55,9 @@ const char kRunDataTable[] = "CREATE TABLE run_data("
 const char kCountInserted[] = "CREATE TRIGGER steps_counted AFTER INSERT ON steps BEGIN"
                               " UPDATE runs SET passed = passed + (NEW.judgment = 2),"
                               " failed = failed + (NEW.judgment = 1) WHERE id = NEW.run; END";
-const char kCountUpdated[] =
-    "CREATE TRIGGER steps_recounted AFTER UPDATE OF judgment ON steps BEGIN"
-    " UPDATE runs SET passed = passed + (NEW.judgment = 2) - (OLD.judgment = 2),"
-    " failed = failed + (NEW.judgment = 1) - (OLD.judgment = 1) WHERE id = NEW.run; END";
+const char kCountUpdated[] = "CREATE TRIGGER steps_recounted AFTER UPDATE OF judgment ON steps BEGIN"
+                             " UPDATE runs SET passed = passed + (NEW.judgment = 2) - (OLD.judgment = 2),"
+                             " failed = failed + (NEW.judgment = 1) - (OLD.judgment = 1) WHERE id = NEW.run; END";
 
 const char* const kSchema[] = {
     "CREATE TABLE runs("
@@ -346,9 +345,8 @@ qint64 CJournal::BeginRun(const JOURNAL_RUN_START& start, const std::vector<JOUR
     qint64 nRun = -1;
     const bool ok = Transaction([&] {
         QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
-        q.prepare(
-            QStringLiteral("INSERT INTO runs(started, tab, file, model, instrument, version, report_start,"
-                           " process) VALUES(?, ?, ?, ?, ?, ?, ?, ?)"));
+        q.prepare(QStringLiteral("INSERT INTO runs(started, tab, file, model, instrument, version, report_start,"
+                                 " process) VALUES(?, ?, ?, ?, ?, ?, ?, ?)"));
         q.addBindValue(msAt);
         q.addBindValue(start.m_nTab);
         q.addBindValue(start.m_strFile.isNull() ? QString(QLatin1String("")) : start.m_strFile);

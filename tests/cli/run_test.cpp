@@ -98,8 +98,8 @@ TEST(CliRun, FormatsWriteOneRecordPerStepOnStandardOutput) {
     ASSERT_EQ(steps.exitCode, 0);
     const QStringList planned = steps.out.split('\n', Qt::SkipEmptyParts);
 
-    const TORVEX_RUN json = RunTorvex({"run", file, "--simulate", "--time-scale", "50", "--yes", "--format",
-                                       "json", "--log-folder", logs.path()});
+    const TORVEX_RUN json = RunTorvex(
+        {"run", file, "--simulate", "--time-scale", "50", "--yes", "--format", "json", "--log-folder", logs.path()});
     ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
     const QStringList records = json.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(records.size(), planned.size()) << json.out.toStdString();
@@ -108,12 +108,11 @@ TEST(CliRun, FormatsWriteOneRecordPerStepOnStandardOutput) {
         EXPECT_EQ(record.take("judgment").toString(), "pass") << i;
         EXPECT_EQ(record, QJsonDocument::fromJson(planned[i].toUtf8()).object()) << i;
     }
-    EXPECT_TRUE(json.err.contains("summary: " + QString::number(planned.size()) + " steps run"))
-        << json.err.toStdString();
+    EXPECT_TRUE(json.err.contains("summary: " + QString::number(planned.size()) + " steps run")) << json.err.toStdString();
     EXPECT_TRUE(json.err.contains(QStringLiteral("message: 試験が終了しました。")));
 
-    const TORVEX_RUN csv = RunTorvex({"run", kExamples + "three_steps.tvx", "--simulate", "--time-scale",
-                                      "50", "--yes", "--format=csv", "--log-folder", logs.path()});
+    const TORVEX_RUN csv = RunTorvex({"run", kExamples + "three_steps.tvx", "--simulate", "--time-scale", "50",
+                                      "--yes", "--format=csv", "--log-folder", logs.path()});
     ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
     const QStringList lines = csv.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4) << csv.out.toStdString();
@@ -128,9 +127,8 @@ TEST(CliRun, AClosedOutputStopsTheTest) {
     QTemporaryDir dir;
     const QString log = dir.filePath("cmd.log");
     QProcess shell;
-    shell.start("bash", {"-c",
-                         "\"$0\" run \"$1\" --yes --format json --log-folder \"$2\" --simulate "
-                         "--time-scale 5 --log \"$3\" | head -n 1; echo \"exit=${PIPESTATUS[0]}\" >&2",
+    shell.start("bash", {"-c", "\"$0\" run \"$1\" --yes --format json --log-folder \"$2\" --simulate "
+                               "--time-scale 5 --log \"$3\" | head -n 1; echo \"exit=${PIPESTATUS[0]}\" >&2",
                          kTorvexProgram, kExamples + "three_steps.tvx", dir.path(), log});
     ASSERT_TRUE(shell.waitForFinished(60000));
     const QString out = QString::fromUtf8(shell.readAllStandardOutput());

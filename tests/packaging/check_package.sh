@@ -124,8 +124,8 @@ expect_completion "csv json tsv" torvex history --format ""
 expect_completion "B.TVX a.tvx c.tvxs" torvex steps ""
 expect_completion "B.TVX a.tvx c.tvxs" torvex_pilot ""
 expect_completion "--simulate" torvex_pilot --sim
-expect_completion "--baud --bad-bcc" torvex-sim --ba
-expect_completion "--baud --bad-bcc" torvex run x.tvx --simulate --ba
+expect_completion "--bad-bcc --baud" torvex-sim --ba
+expect_completion "--bad-bcc --baud" torvex run x.tvx --simulate --ba
 [ -f "$root/usr/share/zsh/vendor-completions/_torvex" ] || fail "zsh completion"
 head -n 1 "$root/usr/share/zsh/vendor-completions/_torvex" | grep -qx '#compdef torvex torvex_pilot torvex-sim' ||
     fail "zsh completion does not name the three programs"
