@@ -329,18 +329,18 @@ void WriteConditionBlocks(CSheetWriter& w, const std::vector<std::string>& block
     std::vector<const char*> at(blocks.size()); // each block's next text
     for (size_t k = 0; k < blocks.size(); ++k)
         at[k] = blocks[k].c_str();
+    std::vector<std::string> labels(kBlockCells);
+    for (size_t i = 1; i < kBlockCells; ++i)
+        CellText(BlockLabel(i), labels[i]);
     for (size_t first = 0; first < blocks.size(); first += kBlocksPerBand) {
         const size_t end = std::min(blocks.size(), first + kBlocksPerBand);
         const lxw_row_t nShift = lxw_row_t(first / kBlocksPerBand) * kBandRows;
-        std::vector<std::string> labels(kBlockCells);
-        for (size_t i = 1; i < kBlockCells; ++i)
-            CellText(BlockLabel(i), labels[i]);
         for (size_t i = 0; i < kBlockCells; ++i) {
             const lxw_row_t row = BlockRow(i) + nShift;
             for (size_t k = first; k < end; ++k) {
-                const lxw_col_t labelCol =
-                    lxw_col_t(4 * (k - first) + 1); // column 4k − 2, counted from A = 1
-                if (i == 0) {                       // the head: its label is the block's own
+                // Test k + 1's label in column 4k + 2, counted from A = 1.
+                const lxw_col_t labelCol = lxw_col_t(4 * (k - first) + 1);
+                if (i == 0) { // the head: its label is the block's own
                     w.TypedUtf8(row, labelCol, at[k]);
                     at[k] += std::strlen(at[k]) + 1;
                 } else {
@@ -470,11 +470,10 @@ bool SyncFile(const QString& strPath, QString& strError) {
 // workbook is closed, made small: libxlsxwriter holds a buffer of one row of
 // every column (16,384 pointers), tables of column options and the stdio
 // buffer of the sheet's working file, which made a report's memory grow by
-// some 130 KB a test. The last row
-// goes to the working file now and the row buffer is given back; the working
-// file is read back through a buffer all finished sheets share (the workbook
-// reads them one after another when it is closed). False when the working file
-// could not be written.
+// some 130 KB a test. The last row goes to the working file now and the rest
+// is given back; the working file is read back through a buffer all finished
+// sheets share (the workbook reads them one after another when it is closed).
+// False when the working file could not be written.
 bool ReleaseFinishedSheet(lxw_worksheet* pSheet, char* pShared, size_t nShared) {
     lxw_worksheet_write_single_row(pSheet);
     std::free(pSheet->array); // what the library's own free would do: nothing is pending
