@@ -48,17 +48,27 @@ extern const QCommandLineOption kFormatOption;
 bool ReadStepFormat(const QString& command, const QCommandLineParser& parser, int& nFormat);
 bool ReadFilesAndModel(const QString& command, const QCommandLineParser& parser, int nFiles,
                        std::initializer_list<QString*> files, uint32_t& ulModel);
-// False, with "torvex COMMAND: no such file: PATH" on stderr, when the input file
-// is missing, or with why when it is empty. That is a file that cannot be
-// loaded (EXIT_FAILED), not wrong usage.
+// False, with "torvex COMMAND: no such file: PATH" (or why a folder, a device,
+// an unreadable or an empty file will not do) on stderr, when the input file
+// cannot be read. That is a file that cannot be loaded (EXIT_FAILED), not wrong usage.
 bool InputFileFound(const QString& command, const QString& strPath);
+// The reader's messages on stderr, and for a file of the other model the
+// --model that reads it.
+void TellNotLoaded(const QString& command, const CCollectingDialog& dialog, uint32_t ulModel);
 
 // Writes the report workbook to strOut for `torvex report`; EXIT_OK, or
 // EXIT_FAILED with the reason on stderr.
 int WriteReportTo(const CReportData& data, const QString& strOut);
 
-// Console output in UTF-8 with "\n" line ends.
+// Console output in UTF-8 with "\n" line ends. Standard output is flushed at
+// every call; the first error is kept (OutputError, an errno), nothing more is
+// written after it, and the program then ends with EXIT_FAILED.
 void Out(const QString& text);
+bool WriteOut(const char* pData, size_t nSize);
+int OutputError();
 void Err(const QString& text);
+// --quiet: no progress and no lines about a run's course.
+void SetQuiet(bool bQuiet);
+bool IsQuiet();
 
 } // namespace torvex

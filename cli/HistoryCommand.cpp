@@ -7,40 +7,43 @@
 #include "journal/Journal.h"
 #include "journal/JournalRun.h"
 #include "model/ExecData.h"
+#include "results/RecordListing.h"
 #include "results/ReportWriter.h"
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <map>
 
 namespace torvex {
 
 namespace {
 
-const char* kUsage = "Usage: torvex history [--format tsv|json]\n"
-                     "       torvex history show ID [--format tsv|json]\n"
+const char* kUsage = "Usage: torvex history [--format tsv|csv|json]\n"
+                     "       torvex history show ID [--format tsv|csv|json]\n"
                      "\n"
-                     "Lists the runs the journal holds, newest first: id, start, end (empty while\n"
-                     "a run never ended), file, tab, model, outcome (completed, stopped, error,\n"
-                     "lost, ended, or unfinished), steps run, passed, failed.\n"
-                     "`show ID` prints every step of one run: entry (- outside a sequence), step,\n"
-                     "judgment, comment, when it last started and ended. TSV escapes tab, new line\n"
-                     "and backslash in comments as \\t, \\n and \\\\.\n"
+                     "Lists the runs the journal holds, newest first: id, started, ended (empty\n"
+                     "while a run never ended), file, tab, model, outcome (completed, stopped,\n"
+                     "error, lost, ended, or unfinished), steps_run, passed, failed.\n"
+                     "`show ID` prints every step of one run: entry, step, judgment, comment,\n"
+                     "when it last started and ended.\n"
                      "\n"
-                     "The journal lies in the program's data folder (journal.sqlite).\n"
-                     "Exit codes: 0 done, 1 unknown run or journal unreadable, 2 wrong usage.\n";
+                     "  --format FORM   tsv (the default): a header line, then a line per record;\n"
+                     "                  tab, new line and backslash in a text as \\t, \\n, \\\\;\n"
+                     "                  `show` writes the entry as - outside a sequence and the\n"
+                     "                  judgment as the step list shows it. csv: the same header,\n"
+                     "                  fields quoted where needed. json: one JSON object per line\n"
+                     "                  (JSON Lines). In csv and json a missing value is empty or\n"
+                     "                  null and the judgment is pass, fail or empty.\n"
+                     "\n"
+                     "The records are written as they are read, whatever the journal's size.\n"
+                     "The journal is ~/.local/share/Kelvora/TORVEX_Pilot/journal.sqlite.\n"
+                     "Exit codes: 0 done, 1 unknown run, journal unreadable or output not\n"
+                     "written, 2 wrong usage.\n";
 
 QString Time(qint64 ms) {
     if (ms < 0) return QString();
     const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms);
     return t.toOffsetFromUtc(t.offsetFromUtc()).toString(Qt::ISODate);
-}
-
-QJsonValue JsonTime(qint64 ms) {
-    return ms < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(Time(ms));
 }
 
 QString ModelName(uint32_t ulModel) {
@@ -53,42 +56,29 @@ QString OutcomeText(const JOURNAL_RUN& r) {
     return r.IsFinished() ? OutcomeName(r.m_nOutcome) : QStringLiteral("unfinished");
 }
 
-QString Escaped(QString s) {
-    s.replace('\\', QLatin1String("\\\\"));
-    s.replace('\t', QLatin1String("\\t"));
-    s.replace('\n', QLatin1String("\\n"));
-    s.replace('\r', QLatin1String("\\r"));
-    return s;
+const std::vector<const char*> kRunKeys = {"id",    "started", "ended",     "file",   "tab",
+                                           "model", "outcome", "steps_run", "passed", "failed"};
+const std::vector<const char*> kStepKeys = {"entry", "step", "judgment", "comment", "started", "ended"};
+
+void TimeField(CRecordListing& out, qint64 ms) {
+    if (ms < 0)
+        out.Null();
+    else
+        out.Text(Time(ms));
 }
 
-QJsonObject RunObject(const JOURNAL_RUN& r) {
-    QJsonObject o;
-    o.insert("id", r.m_nId);
-    o.insert("started", JsonTime(r.m_msStarted));
-    o.insert("ended", JsonTime(r.m_msEnded));
-    o.insert("file", r.m_strFile);
-    o.insert("tab", RunTabName(r.m_nTab));
-    o.insert("model", ModelName(r.m_ulModel));
-    o.insert("outcome", OutcomeText(r));
-    o.insert("steps_run", r.m_nStepsRun);
-    o.insert("passed", r.m_nPassed);
-    o.insert("failed", r.m_nFailed);
-    return o;
-}
-
-QString RunLine(const JOURNAL_RUN& r) {
-    return QStringList{QString::number(r.m_nId),
-                       Time(r.m_msStarted),
-                       Time(r.m_msEnded),
-                       Escaped(r.m_strFile),
-                       RunTabName(r.m_nTab),
-                       ModelName(r.m_ulModel),
-                       OutcomeText(r),
-                       QString::number(r.m_nStepsRun),
-                       QString::number(r.m_nPassed),
-                       QString::number(r.m_nFailed)}
-               .join('\t') +
-           '\n';
+void WriteRun(CRecordListing& out, const JOURNAL_RUN& r) {
+    out.Number(r.m_nId);
+    TimeField(out, r.m_msStarted);
+    TimeField(out, r.m_msEnded);
+    out.Text(r.m_strFile);
+    out.Text(RunTabName(r.m_nTab));
+    out.Text(ModelName(r.m_ulModel));
+    out.Text(OutcomeText(r));
+    out.Number(r.m_nStepsRun);
+    out.Number(r.m_nPassed);
+    out.Number(r.m_nFailed);
+    out.EndRecord();
 }
 
 // Opens the journal for reading; a missing journal holds no runs.
@@ -121,7 +111,7 @@ bool LoadRun(const QString& command, qint64 nId, CJournal& journal, JOURNAL_RUN&
     return true;
 }
 
-int ShowRun(qint64 nId, bool bJson) {
+int ShowRun(qint64 nId, int nFormat) {
     CJournal journal;
     JOURNAL_RUN run;
     std::vector<JOURNAL_STEP> touched;
@@ -135,43 +125,29 @@ int ShowRun(qint64 nId, bool bJson) {
     for (const JOURNAL_STEP& s : touched)
         times[{s.m_nEntry, s.m_nStep}] = &s;
     const bool bSequence = run.m_nTab == TAB_SEQUENCE;
+    // TSV keeps the step list's words; the other forms are for programs.
+    const bool bTable = nFormat == STEP_FORMAT_TSV;
 
-    QJsonArray jsonSteps;
-    QString text = bJson ? QString() : QStringLiteral("entry\tstep\tjudgment\tcomment\tstarted\tended\n");
-    for (size_t e = 0; e < tests.size(); ++e) {
+    CRecordListing out(nFormat, kStepKeys, WriteOut);
+    out.WriteHeader();
+    for (size_t e = 0; e < tests.size() && out.Ok(); ++e) {
         std::vector<CExecData>& list = tests[e].m_listExec;
-        for (size_t i = 0; i < list.size(); ++i) {
+        for (size_t i = 0; i < list.size() && out.Ok(); ++i) {
             const auto found = times.find({int(e), int(i)});
-            const qint64 started = found == times.end() ? -1 : found->second->m_msStarted;
-            const qint64 ended = found == times.end() ? -1 : found->second->m_msEnded;
             CExecData& step = list[i];
-            if (bJson) {
-                QJsonObject o;
-                o.insert("entry", bSequence ? QJsonValue(int(e) + 1) : QJsonValue(QJsonValue::Null));
-                o.insert("step", int(i) + 1);
-                o.insert("judgment", JudgeWord(step.m_nJudge));
-                o.insert("comment", step.m_strComment);
-                o.insert("started", JsonTime(started));
-                o.insert("ended", JsonTime(ended));
-                jsonSteps.append(o);
-            } else {
-                text += QStringList{bSequence ? QString::number(e + 1) : QStringLiteral("-"),
-                                    QString::number(i + 1),
-                                    step.GetText(COL_JUDGE),
-                                    Escaped(step.m_strComment),
-                                    Time(started),
-                                    Time(ended)}
-                            .join('\t') +
-                        '\n';
-            }
+            if (bSequence)
+                out.Number(qint64(e) + 1);
+            else if (bTable)
+                out.Text(QStringLiteral("-"));
+            else
+                out.Null();
+            out.Number(qint64(i) + 1);
+            out.Text(bTable ? step.GetText(COL_JUDGE) : JudgeWord(step.m_nJudge));
+            out.Text(step.m_strComment);
+            TimeField(out, found == times.end() ? -1 : found->second->m_msStarted);
+            TimeField(out, found == times.end() ? -1 : found->second->m_msEnded);
+            out.EndRecord();
         }
-    }
-    if (bJson) {
-        QJsonObject o = RunObject(run);
-        o.insert("steps", jsonSteps);
-        Out(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)));
-    } else {
-        Out(text);
     }
     return EXIT_OK;
 }
@@ -182,9 +158,8 @@ int RunHistory(const QStringList& args) {
     QCommandLineParser parser;
     parser.addOption(kFormatOption);
     if (const int nExit = ParseCommand("history", parser, args, kUsage); nExit != kGoOn) return nExit;
-    const QString formatName = parser.isSet(kFormatOption) ? parser.value(kFormatOption) : QStringLiteral("tsv");
-    if (formatName != "tsv" && formatName != "json") return UsageError("history", "--format takes tsv or json");
-    const bool bJson = formatName == "json";
+    int nFormat = STEP_FORMAT_TSV;
+    if (!ReadStepFormat("history", parser, nFormat)) return EXIT_USAGE;
     const QStringList words = parser.positionalArguments();
     if (!words.isEmpty()) {
         if (words.first() != "show")
@@ -192,24 +167,20 @@ int RunHistory(const QStringList& args) {
         if (words.size() != 2) return UsageError("history", "show takes one run id");
         qint64 nId = 0;
         if (!ParseId(words[1], nId)) return UsageError("history", QString("not a run id: %1").arg(words[1]));
-        return ShowRun(nId, bJson);
+        return ShowRun(nId, nFormat);
     }
     CJournal journal;
     bool bMissing = false;
     if (!OpenJournal(journal, bMissing)) return EXIT_FAILED;
-    const std::vector<JOURNAL_RUN> runs = bMissing ? std::vector<JOURNAL_RUN>() : journal.ListRuns();
-    if (bJson) {
-        QJsonArray list;
-        for (const JOURNAL_RUN& r : runs)
-            list.append(RunObject(r));
-        Out(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Indented)));
-        return EXIT_OK;
+    CRecordListing out(nFormat, kRunKeys, WriteOut);
+    out.WriteHeader();
+    if (!bMissing && !journal.ForEachRun(JOURNAL_FILTER(), [&out](const JOURNAL_RUN& r) {
+            WriteRun(out, r);
+            return out.Ok();
+        })) {
+        Err(QString("torvex history: the journal cannot be read: %1\n").arg(journal.LastError()));
+        return EXIT_FAILED;
     }
-    QString text =
-        QStringLiteral("id\tstarted\tended\tfile\ttab\tmodel\toutcome\tsteps_run\tpassed\tfailed\n");
-    for (const JOURNAL_RUN& r : runs)
-        text += RunLine(r);
-    Out(text);
     return EXIT_OK;
 }
 

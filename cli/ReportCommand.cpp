@@ -46,7 +46,7 @@ int ReportSequenceFile(CTorvexDoc& doc, const CCollectingDialog& dialog, const Q
     case FILE_REPORT_WRITTEN:
         return EXIT_OK;
     case FILE_REPORT_NOT_READ:
-        Err(dialog.m_listMessages.join('\n') + '\n');
+        TellNotLoaded("report", dialog, ulModel);
         return EXIT_FAILED;
     case FILE_REPORT_EMPTY:
         Err("torvex report: nothing to report\n");
@@ -112,7 +112,7 @@ int RunReport(const QStringList& args) {
     if (bSequenceFile) return ReportSequenceFile(doc, dialog, file, out, ulModel);
     const bool bLoaded = bSequenceFile ? doc.ReadSequenceFile(file) : doc.ReadDocument(file);
     if (!bLoaded) {
-        Err(dialog.m_listMessages.join('\n') + '\n');
+        TellNotLoaded("report", dialog, ulModel);
         return EXIT_FAILED;
     }
     if (nTab == TAB_MANUAL && doc.ManualStepTotal() > kMaxSteps) {

@@ -36,7 +36,7 @@ int RunResave(const QStringList& args) {
     else
         bDone = doc.ReadDocument(in) && doc.SaveDataFile(out, false);
     if (!bDone) {
-        Err(dialog.m_listMessages.join('\n') + '\n');
+        TellNotLoaded("resave", dialog, ulModel);
         return EXIT_FAILED;
     }
     return EXIT_OK;

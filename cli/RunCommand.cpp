@@ -70,6 +70,8 @@ const char* kUsage = "Usage: torvex run FILE (--port PATH | --simulate [SIMULATO
                      "                      line goes to standard error\n"
                      "  --progress          show the step, the elapsed and the remaining time on\n"
                      "                      standard error (the default when it is a terminal)\n"
+                     "  --quiet             no progress, no start, end and summary lines; messages,\n"
+                     "                      questions and errors still appear\n"
                      "\n"
                      "Prints a line as each step starts and ends, every message, and a summary.\n"
                      "Ctrl+C, SIGTERM or SIGHUP stop the output and end the run as a stop, and so\n"
@@ -183,7 +185,7 @@ int ReadRunOptions(const QStringList& args, RUN_OPTIONS& o) {
     o.bStopEveryStep = parser.isSet(stopEvery);
     o.strLogFolder = parser.value(logFolderOption);
     o.strReportPath = parser.value(report);
-    o.bProgress = parser.isSet(progressOption) || isatty(STDERR_FILENO) != 0;
+    o.bProgress = !IsQuiet() && (parser.isSet(progressOption) || isatty(STDERR_FILENO) != 0);
     if (!ReadStepFormat("run", parser, o.nFormat)) return EXIT_USAGE;
     if (parser.isSet(kModelOption) && !ModelFromName(parser.value(kModelOption), o.ulModel))
         return UsageError("run", "--model takes K2 or K1");
@@ -198,7 +200,8 @@ int ReadRunOptions(const QStringList& args, RUN_OPTIONS& o) {
 }
 
 // The session finds the instrument on the ports given; false, told, when it does not.
-bool ConnectInstrument(CSession& session, const RUN_OPTIONS& o, const std::function<void(const QString&)>& Line) {
+bool ConnectInstrument(CSession& session, const RUN_OPTIONS& o, const std::function<void(const QString&)>& Line,
+                       const std::function<void(const QString&)>& Course) {
     if (!session.Connect()) {
         Line("message: TORVEX not found\n");
         // A port we may not open or another program holds is not "not found".
@@ -211,7 +214,7 @@ bool ConnectInstrument(CSession& session, const RUN_OPTIONS& o, const std::funct
             Line(QString("message: cannot open %1: %2; %3\n")
                      .arg(problem.strPath, access.m_strReason, access.m_strAction));
         }
-        Line("summary: 0 steps run, 0 passed; no instrument\n");
+        Course("summary: 0 steps run, 0 passed; no instrument\n");
         return false;
     }
     int32_t model = session.QueryModelType();
@@ -270,8 +273,12 @@ int RunTestRun(const QStringList& args) {
             Out(text);
         progress.After();
     };
+    // The run's course (each step's start and end, the summary): not under --quiet.
+    const auto Course = [&](const QString& text) {
+        if (!IsQuiet()) Line(text);
+    };
     if (!InputFileFound("run", o.strFile)) {
-        Line("summary: 0 steps run, 0 passed; file not loaded\n");
+        Course("summary: 0 steps run, 0 passed; file not loaded\n");
         return EXIT_FAILED;
     }
     QString logFolder = o.strLogFolder;
@@ -319,10 +326,10 @@ int RunTestRun(const QStringList& args) {
     dialog.SetAround([&] { progress.Before(); }, [&] { progress.After(); });
     CSession session(dialog);
     session.AttachRunView(&progress);
-    if (!ConnectInstrument(session, o, Line)) return EXIT_FAILED;
+    if (!ConnectInstrument(session, o, Line, Course)) return EXIT_FAILED;
     CTorvexDoc& doc = session.Doc();
     if (!LoadTestFile(doc, o)) {
-        Line("summary: 0 steps run, 0 passed; file not loaded\n");
+        Course("summary: 0 steps run, 0 passed; file not loaded\n");
         return EXIT_FAILED;
     }
 
@@ -346,21 +353,20 @@ int RunTestRun(const QStringList& args) {
     // before "CB" has gone out.
     std::signal(SIGPIPE, SIG_IGN);
     bool bOutputLost = false;
-    CStepListing records(o.nFormat, o.Sequence(), [&](const char* pData, size_t nSize) {
-        return std::fwrite(pData, 1, nSize, stdout) == nSize && std::fflush(stdout) == 0;
-    }, true);
+    CStepListing records(o.nFormat, o.Sequence(), WriteOut, true);
     records.SetUnbuffered(true);
     const auto OutputLost = [&] {
         if (bOutputLost) return;
         bOutputLost = true;
         Err(QString("torvex run: cannot write the output: %1; the test is stopped\n")
-                .arg(QString::fromLocal8Bit(std::strerror(errno ? errno : EPIPE))));
+                .arg(QString::fromLocal8Bit(std::strerror(OutputError() ? OutputError() : EPIPE))));
         run.Stop();
     };
     if (o.Records()) {
         records.WriteHeader();
         if (!records.Finish()) {
-            Err(QString("torvex run: cannot write the output: %1\n").arg(QString::fromLocal8Bit(std::strerror(errno))));
+            Err(QString("torvex run: cannot write the output: %1\n")
+                    .arg(QString::fromLocal8Bit(std::strerror(OutputError()))));
             return EXIT_FAILED;
         }
     }
@@ -370,17 +376,14 @@ int RunTestRun(const QStringList& args) {
     if (o.Records() && fstat(STDOUT_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
         QObject::connect(&readerWatch, &QTimer::timeout, [&] {
             pollfd p{STDOUT_FILENO, 0, 0};
-            if (poll(&p, 1, 0) == 1 && (p.revents & (POLLERR | POLLHUP))) {
-                errno = EPIPE;
-                OutputLost();
-            }
+            if (poll(&p, 1, 0) == 1 && (p.revents & (POLLERR | POLLHUP))) OutputLost();
         });
         readerWatch.start(250);
     }
     QObject::connect(&engine, &CRunEngine::stepStarted, [&](int entry, int step) {
         const std::vector<CExecData>* steps = engine.Cursor().m_pSteps;
         const QString texts = steps && step < int(steps->size()) ? StepLine((*steps)[size_t(step)]) : QString();
-        Line(QString("start\t%1\t%2\t%3\n")
+        Course(QString("start\t%1\t%2\t%3\n")
                  .arg(entry < 0 ? QString("-") : QString::number(entry + 1))
                  .arg(step + 1)
                  .arg(texts));
@@ -388,7 +391,7 @@ int RunTestRun(const QStringList& args) {
     QObject::connect(&engine, &CRunEngine::stepEnded, [&](int entry, int step, int judge) {
         CExecData j;
         j.m_nJudge = judge;
-        Line(QString("end\t%1\t%2\t%3\n")
+        Course(QString("end\t%1\t%2\t%3\n")
                  .arg(entry < 0 ? QString("-") : QString::number(entry + 1))
                  .arg(step + 1)
                  .arg(j.GetText(COL_JUDGE)));
@@ -421,7 +424,7 @@ int RunTestRun(const QStringList& args) {
     engine.Close();
 
     progress.Done();
-    Line(QString("summary: %1 steps run, %2 passed; %3\n").arg(run.StepsRun()).arg(run.Passed()).arg(run.Why()));
+    Course(QString("summary: %1 steps run, %2 passed; %3\n").arg(run.StepsRun()).arg(run.Passed()).arg(run.Why()));
     const int code =
         run.Why() == "finished" && run.StepsRun() == run.Passed() && !bOutputLost ? EXIT_OK : EXIT_FAILED;
     if (o.strReportPath.isEmpty()) return code;

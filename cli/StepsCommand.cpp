@@ -1,14 +1,13 @@
 #include "cli/Commands.h"
+#include "files/DataFile.h"
 #include "files/TorvexDoc.h"
 #include "model/StepExpansion.h"
 
 #include "results/StepListing.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace torvex {
 
@@ -23,7 +22,8 @@ const char* kUsage = "Usage: torvex steps FILE [--model K2|K1] [--format tsv|csv
                      "into) or of every entry of a sequence file (.tvxs: the steps stored with\n"
                      "each entry), one step a line, as the output goes: memory stays flat\n"
                      "whatever the file's size. Without --format: the step list's texts under\n"
-                     "its Japanese captions, tab-separated.\n"
+                     "its captions, tab-separated, in the language of --lang (the SETTINGS tab's\n"
+                     "choice, else the system's: English under a C or English locale).\n"
                      "\n"
                      "  --model K2|K1   the instrument model files are checked against (K2)\n"
                      "  --format FORM   tsv, csv: a header line of English field names, then\n"
@@ -39,13 +39,9 @@ const char* kUsage = "Usage: torvex steps FILE [--model K2|K1] [--format tsv|csv
                      "                  tsv and csv). A data file is entry 1.\n"
                      "\n"
                      "The steps go to standard output, messages to standard error.\n"
-                     "Exit codes: 0 done, 1 the file cannot be loaded or the output cannot be\n"
+                     "Exit codes: 0 done, 1 the file cannot be loaded (missing, a folder or a\n"
+                     "device, not readable, made for the other model) or the output cannot be\n"
                      "written, 2 wrong usage, 3 the condition describes more than 1000 steps.\n";
-
-// Standard output, in the listing's chunks.
-bool WriteOut(const char* pData, size_t nSize) {
-    return std::fwrite(pData, 1, nSize, stdout) == nSize;
-}
 
 } // namespace
 
@@ -76,13 +72,13 @@ int RunSteps(const QStringList& args) {
                 listing.WriteStep(nEntry + 1, cond.m_strTestName, ++nStep, step);
         });
         if (!bRead) {
-            Err(dialog.m_listMessages.join('\n') + '\n');
+            TellNotLoaded("steps", dialog, ulModel);
             return EXIT_FAILED;
         }
         if (!bHeader) listing.WriteHeader();
     } else {
         if (!doc.ReadDocument(path)) {
-            Err(dialog.m_listMessages.join('\n') + '\n');
+            TellNotLoaded("steps", dialog, ulModel);
             return EXIT_FAILED;
         }
         const int64_t total = doc.ManualStepTotal();
@@ -98,11 +94,7 @@ int RunSteps(const QStringList& args) {
         for (const CExecData& step : doc.m_settingManual.m_listExec)
             listing.WriteStep(1, doc.m_settingManual.m_strTestName, ++nStep, step);
     }
-    if (!listing.Finish() || std::fflush(stdout) != 0) {
-        Err(QString("torvex steps: cannot write the output: %1\n")
-                .arg(QString::fromLocal8Bit(std::strerror(errno))));
-        return EXIT_FAILED;
-    }
+    listing.Finish(); // output that could not be written is told by main
     return EXIT_OK;
 }
 
@@ -148,16 +140,28 @@ bool ReadFilesAndModel(const QString& command, const QCommandLineParser& parser,
 
 bool InputFileFound(const QString& command, const QString& strPath) {
     const QFileInfo info(strPath);
-    if (!info.isFile()) {
-        Err(QString("torvex %1: no such file: %2\n").arg(command, strPath));
-        return false;
-    }
-    // An empty file holds no condition: reading it would make up a default test.
-    if (info.size() == 0) {
-        Err(QString("torvex %1: %2 is empty: it holds no test condition\n").arg(command, strPath));
-        return false;
-    }
-    return true;
+    QString why;
+    if (info.isDir())
+        why = QString("%1 is a folder, not a file").arg(strPath);
+    else if (info.exists() && !info.isFile())
+        why = QString("%1 is not a regular file").arg(strPath);
+    else if (!info.exists())
+        why = QString("no such file: %1").arg(strPath);
+    else if (QFile file(strPath); !file.open(QIODevice::ReadOnly))
+        why = QString("cannot read %1: %2").arg(strPath, file.errorString());
+    else if (info.size() == 0) // an empty file holds no condition: reading it would make up a default test
+        why = QString("%1 is empty: it holds no test condition").arg(strPath);
+    else
+        return true;
+    Err(QString("torvex %1: %2\n").arg(command, why));
+    return false;
+}
+
+void TellNotLoaded(const QString& command, const CCollectingDialog& dialog, uint32_t ulModel) {
+    Err(dialog.m_listMessages.join('\n') + '\n');
+    if (dialog.m_listMessages.contains(ReadResultMessage(READ_OTHER_MODEL)))
+        Err(QString("torvex %1: the file was made for the other model; try --model %2\n")
+                .arg(command, ulModel == MODEL_K1 ? "K2" : "K1"));
 }
 
 } // namespace torvex

@@ -7,7 +7,7 @@ namespace torvex {
 ParseOutcome ParseCommandLine(QCommandLineParser& parser, const QStringList& args, QString& strError) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
     parser.addOption(help);
     parser.addOption(version);
     if (!parser.parse(QStringList{QStringLiteral("program")} + args)) {

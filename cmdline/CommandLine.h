@@ -10,7 +10,7 @@ namespace torvex {
 enum class ParseOutcome {
     Go,      // the options are in the parser
     Help,    // --help or -h: print the usage text, exit 0
-    Version, // --version: print the version, exit 0
+    Version, // --version or -V: print the version, exit 0
     Usage,   // wrong usage: a one-line reason, exit 2
 };
 

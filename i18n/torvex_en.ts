@@ -337,6 +337,41 @@ Click OK to allow the change. Continue?</translation>
         <source>close that program (another TORVEX_Pilot, a terminal program) and try again</source>
         <translation>close that program (another TORVEX_Pilot, a terminal program) and try again</translation>
     </message>
+    <message>
+        <source>it is a regular file, not a serial device</source>
+        <translation>it is a regular file, not a serial device</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a serial device</source>
+        <translation>it is a folder, not a serial device</translation>
+    </message>
+    <message>
+        <source>the device is not a serial line</source>
+        <translation>the device is not a serial line</translation>
+    </message>
+    <message>
+        <source>give the serial device (for example /dev/ttyUSB0 or a name under /dev/serial/by-id/)</source>
+        <translation>give the serial device (for example /dev/ttyUSB0 or a name under /dev/serial/by-id/)</translation>
+    </message>
+    <message>
+        <source>another program holds the device for itself alone</source>
+        <translation>another program holds the device for itself alone</translation>
+    </message>
+    <message>
+        <source>process %1 holds the device for itself alone</source>
+        <translation>process %1 holds the device for itself alone</translation>
+    </message>
+</context>
+<context>
+    <name>Profile</name>
+    <message>
+        <source>設定ファイル %1 を読めません（%2）。既定の設定で動作し、このファイルには書き込みません。ファイルの権限を確認してください。</source>
+        <translation>The settings file %1 cannot be read (%2). The program works with the default settings and does not write to that file. Check the file&apos;s permissions.</translation>
+    </message>
+    <message>
+        <source>設定ファイル %1 の内容は設定として読めません。既定の設定で動作します。次に設定を保存するとき、このファイルは名前に .bad を付けて残します。</source>
+        <translation>The settings file %1 does not hold settings. The program works with the default settings; when a setting is next saved, the file is kept with .bad added to its name.</translation>
+    </message>
 </context>
 <context>
     <name>Reconnect</name>
@@ -909,8 +944,8 @@ continuous pulses: OFF</translation>
 <context>
     <name>TorvexCntl</name>
     <message>
-        <source>%1 を開く権限がありません。ユーザーを dialout グループに加え（sudo usermod -aG dialout $USER）、ログインし直してください。</source>
-        <translation>You may not open %1. Add the user to the dialout group (sudo usermod -aG dialout $USER) and log in again.</translation>
+        <source>%1 を開く権限がありません。ユーザーを %2 グループに加え（sudo usermod -aG %2 $USER）、ログインし直してください。</source>
+        <translation>You may not open %1. Add the user to the %2 group (sudo usermod -aG %2 $USER) and log in again.</translation>
     </message>
     <message>
         <source>%1 は他のプログラムが使用中です。そのプログラムを終了してから接続し直してください。</source>

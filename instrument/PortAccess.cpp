@@ -6,10 +6,14 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -106,6 +110,40 @@ QList<uint32_t> DatabaseGroups(const QString& strUser, uint32_t ulPrimary) {
     return groups;
 }
 
+PORT_KIND KindOf(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return PORT_KIND_FOLDER;
+    if (S_ISREG(st.st_mode)) return PORT_KIND_FILE;
+    if (!S_ISCHR(st.st_mode)) return PORT_KIND_OTHER_DEVICE;
+    const unsigned nMajor = major(st.st_rdev);
+    if (nMajor >= 136 && nMajor <= 143) return PORT_KIND_PTY; // Unix 98 pseudo-terminal slaves
+    // sysfs names the class of every other character device.
+    const QString strClass =
+        QStringLiteral("/sys/dev/char/%1:%2/subsystem").arg(nMajor).arg(minor(st.st_rdev));
+    const QString strTarget = QFile::symLinkTarget(strClass);
+    if (strTarget.isEmpty()) return PORT_KIND_SERIAL; // no sysfs: give it the benefit of the doubt
+    return QFileInfo(strTarget).fileName() == QLatin1String("tty") ? PORT_KIND_SERIAL
+                                                                   : PORT_KIND_OTHER_DEVICE;
+}
+
+// Whether a line is held with TIOCEXCL. An ordinary user's open fails with
+// EBUSY; an administrator's goes through, and the flag tells.
+bool HeldExclusively(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == EBUSY;
+    int nExclusive = 0;
+    const bool bExclusive = ::ioctl(fd, TIOCGEXCL, &nExclusive) == 0 && nExclusive != 0;
+    ::close(fd);
+    return bExclusive;
+}
+
+// The group serial lines belong to, for advice about a device whose own group
+// is no one's to join (root).
+QString SerialGroup() {
+    for (const char* name : {"dialout", "uucp"})
+        if (::getgrnam(name)) return QString::fromLatin1(name);
+    return QString();
+}
+
 } // namespace
 
 QStringList DefaultLockFolders() {
@@ -121,10 +159,12 @@ PORT_FACTS GatherPortFacts(const QString& strPath, const QStringList& lockFolder
     }
     facts.m_listProcessGroups = ProcessGroups();
 
+    facts.m_strSerialGroup = SerialGroup();
     const QByteArray path = QFile::encodeName(strPath);
     struct stat st = {};
     if (::stat(path.constData(), &st) != 0) return facts;
     facts.m_bExists = true;
+    facts.m_eKind = KindOf(st);
     facts.m_ulMode = uint32_t(st.st_mode) & 07777u;
     facts.m_ulUid = uint32_t(st.st_uid);
     facts.m_ulGid = uint32_t(st.st_gid);
@@ -136,13 +176,32 @@ PORT_FACTS GatherPortFacts(const QString& strPath, const QStringList& lockFolder
     for (const QString& strFolder : lockFolders) {
         if (const qint64 nPid = LockHolder(strFolder + u'/' + LockFileName(strDevice))) {
             facts.m_nHolderPid = nPid;
+            facts.m_bLockFile = true;
             break;
         }
     }
-    if (facts.m_nHolderPid == QCoreApplication::applicationPid()) facts.m_nHolderPid = 0;
+    if (facts.m_nHolderPid == QCoreApplication::applicationPid()) {
+        facts.m_nHolderPid = 0;
+        facts.m_bLockFile = false;
+    }
     if (facts.m_nHolderPid == 0) facts.m_nHolderPid = OpenedBy(strPath);
     if (facts.m_nHolderPid != 0) facts.m_strHolder = ProcessName(facts.m_nHolderPid);
+    if (facts.m_bAccessOk && (facts.m_nHolderPid != 0 || facts.m_eKind == PORT_KIND_PTY))
+        facts.m_bExclusive = HeldExclusively(path);
     return facts;
+}
+
+QString PermissionGroup(const PORT_FACTS& facts) {
+    // A device of the group root is to be given to the serial lines' group,
+    // not root's group opened to the user.
+    if (facts.m_ulGid == 0 && !facts.m_strSerialGroup.isEmpty()) return facts.m_strSerialGroup;
+    if (!facts.m_bExists)
+        return facts.m_strSerialGroup.isEmpty() ? QStringLiteral("dialout") : facts.m_strSerialGroup;
+    return facts.m_strGroup.isEmpty() ? QString::number(facts.m_ulGid) : facts.m_strGroup;
+}
+
+QString PermissionGroup(const QString& strPath) {
+    return PermissionGroup(GatherPortFacts(strPath));
 }
 
 PORT_ACCESS_RESULT JudgePortAccess(const PORT_FACTS& facts) {
@@ -154,13 +213,31 @@ PORT_ACCESS_RESULT JudgePortAccess(const PORT_FACTS& facts) {
             "PortAccess", "check that the cable or USB adapter is plugged in and the path is right");
         return result;
     }
+    if (facts.m_eKind == PORT_KIND_FILE || facts.m_eKind == PORT_KIND_FOLDER ||
+        facts.m_eKind == PORT_KIND_OTHER_DEVICE) {
+        result.m_eAccess = PORT_ACCESS_NOT_SERIAL;
+        result.m_strReason =
+            facts.m_eKind == PORT_KIND_FILE
+                ? QCoreApplication::translate("PortAccess", "it is a regular file, not a serial device")
+            : facts.m_eKind == PORT_KIND_FOLDER
+                ? QCoreApplication::translate("PortAccess", "it is a folder, not a serial device")
+                : QCoreApplication::translate("PortAccess", "the device is not a serial line");
+        result.m_strAction = QCoreApplication::translate(
+            "PortAccess",
+            "give the serial device (for example /dev/ttyUSB0 or a name under /dev/serial/by-id/)");
+        return result;
+    }
     if (!facts.m_bAccessOk) {
         const bool bGroupMay = (facts.m_ulMode & 0060u) == 0060u;
         const bool bInGroupNow = facts.m_listProcessGroups.contains(facts.m_ulGid);
         const bool bInGroupLater = facts.m_listUserGroups.contains(facts.m_ulGid);
         const QString strGroup =
             facts.m_strGroup.isEmpty() ? QString::number(facts.m_ulGid) : facts.m_strGroup;
-        if (bGroupMay && !bInGroupNow && bInGroupLater) {
+        const QString strAdviceGroup = PermissionGroup(facts);
+        // Joining the group root is no remedy: such a device is given to the
+        // serial lines' group first (the last branch).
+        const bool bJoinable = facts.m_ulGid != 0;
+        if (bJoinable && bGroupMay && !bInGroupNow && bInGroupLater) {
             result.m_eAccess = PORT_ACCESS_RELOGIN;
             result.m_strReason =
                 QCoreApplication::translate(
@@ -168,7 +245,7 @@ PORT_ACCESS_RESULT JudgePortAccess(const PORT_FACTS& facts) {
                     .arg(strGroup);
             result.m_strAction = QCoreApplication::translate(
                 "PortAccess", "log out and log in again (or restart the computer)");
-        } else if (bGroupMay && !bInGroupNow) {
+        } else if (bJoinable && bGroupMay && !bInGroupNow) {
             result.m_eAccess = PORT_ACCESS_NOT_IN_GROUP;
             result.m_strReason =
                 QCoreApplication::translate("PortAccess",
@@ -189,11 +266,28 @@ PORT_ACCESS_RESULT JudgePortAccess(const PORT_FACTS& facts) {
                 QCoreApplication::translate(
                     "PortAccess", "ask the administrator to give the group \"%1\" read and write access "
                                   "(a udev rule) and to add you to it")
-                    .arg(strGroup);
+                    .arg(strAdviceGroup);
         }
         return result;
     }
-    if (facts.m_nHolderPid != 0) {
+    if (facts.m_bExclusive) {
+        result.m_eAccess = PORT_ACCESS_BUSY;
+        const QString strWho = facts.m_strHolder.isEmpty()
+                                   ? QString::number(facts.m_nHolderPid)
+                                   : QStringLiteral("%1 (%2)").arg(facts.m_nHolderPid).arg(facts.m_strHolder);
+        result.m_strReason =
+            facts.m_nHolderPid == 0
+                ? QCoreApplication::translate("PortAccess",
+                                              "another program holds the device for itself alone")
+                : QCoreApplication::translate("PortAccess", "process %1 holds the device for itself alone")
+                      .arg(strWho);
+        result.m_strAction = QCoreApplication::translate(
+            "PortAccess", "close that program (another TORVEX_Pilot, a terminal program) and try again");
+        return result;
+    }
+    // Anyone may open a pseudo-terminal beside a program that merely has it
+    // open: the simulator keeps its own line open while it serves.
+    if (facts.m_nHolderPid != 0 && (facts.m_bLockFile || facts.m_eKind != PORT_KIND_PTY)) {
         result.m_eAccess = PORT_ACCESS_BUSY;
         result.m_strReason =
             facts.m_strHolder.isEmpty()

@@ -1,5 +1,6 @@
 #include "instrument/TorvexCntl.h"
 
+#include "instrument/PortAccess.h"
 #include "model/SettingData.h"
 
 #include <QCoreApplication>
@@ -75,12 +76,13 @@ QString CTorvexCntl::PortProblemText(const QList<PortProblem>& problems) {
     for (const PortProblem& p : problems)
         lines << (p.eError == CRsBasicProtocol::OPEN_PERMISSION
                       ? QCoreApplication::translate(
-                            "TorvexCntl", "%1 を開く権限がありません。ユーザーを dialout グループに加え"
-                                          "（sudo usermod -aG dialout $USER）、ログインし直してください。")
+                            "TorvexCntl", "%1 を開く権限がありません。ユーザーを %2 グループに加え"
+                                          "（sudo usermod -aG %2 $USER）、ログインし直してください。")
+                            .arg(p.strPath, PermissionGroup(p.strPath))
                       : QCoreApplication::translate(
                             "TorvexCntl", "%1 は他のプログラムが使用中です。そのプログラムを終了してから"
-                                          "接続し直してください。"))
-                     .arg(p.strPath);
+                                          "接続し直してください。")
+                            .arg(p.strPath));
     return lines.join('\n');
 }
 

@@ -532,6 +532,22 @@ bool CJournal::Note(qint64 nRun, const QString& strKind, const QString& strDetai
     return true;
 }
 
+bool CJournal::ReopenRun(qint64 nRun, qint64 msAt) {
+    if (nRun < 0 || !EnsureOpen()) return false;
+    const bool ok = Transaction([&] {
+        QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
+        q.prepare(QStringLiteral("UPDATE runs SET ended = NULL, outcome = NULL WHERE id = ?"));
+        q.addBindValue(nRun);
+        if (!q.exec()) {
+            m_strLastError = q.lastError().text();
+            return false;
+        }
+        return AddEvent(nRun, msAt, QStringLiteral("reopen"), -1, -1, -1, QString());
+    });
+    if (!ok) return WriteFailed();
+    return true;
+}
+
 bool CJournal::EndRun(qint64 nRun, int32_t nOutcome, const QByteArray& property, qint64 msAt) {
     if (nRun < 0 || !EnsureOpen()) return false;
     const bool ok = Transaction([&] {
@@ -583,8 +599,16 @@ void ReadListColumns(const QSqlQuery& q, JOURNAL_RUN& r) {
 
 std::vector<JOURNAL_RUN> CJournal::ListRuns(const JOURNAL_FILTER& f) const {
     std::vector<JOURNAL_RUN> runs;
+    ForEachRun(f, [&runs](const JOURNAL_RUN& r) {
+        runs.push_back(r);
+        return true;
+    });
+    return runs;
+}
+
+bool CJournal::ForEachRun(const JOURNAL_FILTER& f, const std::function<bool(const JOURNAL_RUN&)>& fn) const {
     m_bReadFailed = false;
-    if (!m_bOpen) return runs;
+    if (!m_bOpen) return false;
     QStringList where;
     if (f.m_msFrom >= 0) where << QStringLiteral("started >= :from");
     if (f.m_msUntil >= 0) where << QStringLiteral("started < :until");
@@ -602,15 +626,18 @@ std::vector<JOURNAL_RUN> CJournal::ListRuns(const JOURNAL_FILTER& f) const {
     if (f.m_nOutcome >= 0) q.bindValue(QStringLiteral(":outcome"), OutcomeName(f.m_nOutcome));
     if (!q.exec()) {
         ReadError(q);
-        return runs;
+        return false;
     }
     while (q.next()) {
         JOURNAL_RUN r;
         ReadListColumns(q, r);
-        runs.push_back(std::move(r));
+        if (!fn(r)) break;
     }
-    if (q.lastError().isValid()) ReadError(q);
-    return runs;
+    if (q.lastError().isValid()) {
+        ReadError(q);
+        return false;
+    }
+    return true;
 }
 
 std::optional<JOURNAL_RUN> CJournal::Run(qint64 nRun) const {
@@ -679,19 +706,42 @@ std::vector<qint64> CJournal::UnfinishedRuns() const {
     return ids;
 }
 
+namespace {
+
+// Whether a process still makes its runs: it exists (signal 0 only asks), and
+// is neither a zombie nor writing its core (a crash seconds ago).
+bool ProcessAlive(qint64 pid) {
+    if (pid <= 0 || pid == QCoreApplication::applicationPid()) return false;
+    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM) return false;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return true; // no /proc: existing is all we know
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("State:") && line.contains("zombie")) return false;
+        if (line.startsWith("CoreDumping:") && line.trimmed().endsWith('1')) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::vector<qint64> CJournal::AbandonedRuns() const {
     std::vector<qint64> ids;
     if (!m_bOpen) return ids;
     QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
     if (!q.exec(QStringLiteral("SELECT id, process FROM runs WHERE ended IS NULL ORDER BY id"))) return ids;
-    while (q.next()) {
-        const qint64 pid = q.value(1).toLongLong();
-        // Signal 0 only asks whether the process exists.
-        const bool bAlive = pid > 0 && pid != QCoreApplication::applicationPid() &&
-                            (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
-        if (!bAlive) ids.push_back(q.value(0).toLongLong());
-    }
+    while (q.next())
+        if (!ProcessAlive(q.value(1).toLongLong())) ids.push_back(q.value(0).toLongLong());
     return ids;
+}
+
+qint64 CJournal::LastEventAt(qint64 nRun) const {
+    if (!m_bOpen) return -1;
+    QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
+    q.prepare(QStringLiteral("SELECT max(at) FROM events WHERE run = ?"));
+    q.addBindValue(nRun);
+    if (q.exec() && q.next() && !q.value(0).isNull()) return q.value(0).toLongLong();
+    const std::optional<JOURNAL_RUN> r = Run(nRun);
+    return r ? r->m_msStarted : -1;
 }
 
 } // namespace torvex

@@ -142,20 +142,29 @@ public:
     // A note in the run's record: "pause", "resume", "between", "continue", "error", "recovered".
     bool Note(qint64 nRun, const QString& strKind, const QString& strDetail = QString(),
               qint64 msAt = QDateTime::currentMSecsSinceEpoch());
+    // A run that had ended goes on (a run brought back after a crash, started again).
+    bool ReopenRun(qint64 nRun, qint64 msAt = QDateTime::currentMSecsSinceEpoch());
     // Test information as it stands at the end (the report of the run uses it).
     bool EndRun(qint64 nRun, int32_t nOutcome, const QByteArray& property = QByteArray(),
                 qint64 msAt = QDateTime::currentMSecsSinceEpoch());
 
     // Reading.
     std::vector<JOURNAL_RUN> ListRuns(const JOURNAL_FILTER& filter = JOURNAL_FILTER()) const;
+    // The same runs one at a time as they are read, in flat memory whatever the
+    // journal's size; fn returns false to stop. False when the query failed.
+    bool ForEachRun(const JOURNAL_FILTER& filter, const std::function<bool(const JOURNAL_RUN&)>& fn) const;
     std::optional<JOURNAL_RUN> Run(qint64 nRun) const;
     // The steps the run touched (judged, commented or run), by entry and step.
     std::vector<JOURNAL_STEP> Steps(qint64 nRun) const;
     // Runs never ended, oldest first.
     std::vector<qint64> UnfinishedRuns() const;
     // Unfinished runs whose process is gone (it died): those a start-up offers
-    // to bring back. A run another program is still making is not among them.
+    // to bring back. A run another program is still making is not among them;
+    // a process that is dying (a zombie, or writing its core) is gone.
     std::vector<qint64> AbandonedRuns() const;
+    // When the run's last event was journalled (its start when none followed);
+    // -1 when there is no such run.
+    qint64 LastEventAt(qint64 nRun) const;
 
 signals:
     // The journal cannot be kept (emitted once until it works again).

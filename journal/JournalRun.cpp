@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <set>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -225,11 +226,24 @@ std::optional<CReportData> ReportOfRun(const JOURNAL_RUN& run, const std::vector
     return data;
 }
 
+std::pair<int32_t, int32_t> FirstStepNotDone(const std::vector<JOURNAL_STEP>& steps,
+                                             const std::vector<CSettingData>& tests) {
+    std::set<std::pair<int32_t, int32_t>> done;
+    for (const JOURNAL_STEP& s : steps)
+        if (s.m_msEnded >= 0 && s.m_nJudge != JUDGE_NONE) done.insert({s.m_nEntry, s.m_nStep});
+    for (size_t e = 0; e < tests.size(); ++e)
+        for (size_t i = 0; i < tests[e].m_listExec.size(); ++i)
+            if (!done.count({int32_t(e), int32_t(i)})) return {int32_t(e), int32_t(i)};
+    return {0, 0}; // every step ran to its end: the test starts from the top again
+}
+
 bool RestoreRun(const JOURNAL_RUN& run, const std::vector<JOURNAL_STEP>& steps, CTorvexDoc& doc,
                 CTestProperty& property) {
     std::vector<CSettingData> tests;
     if (!RebuildTests(run, steps, tests) || tests.empty()) return false;
-    doc.m_nCurStep = 0;
+    // START goes on where the run stopped, never over a step it finished.
+    const auto [nEntry, nStep] = FirstStepNotDone(steps, tests);
+    doc.m_nCurStep = nStep;
     const bool bSaved = FileHolds(run.m_strFile, run.m_source);
     switch (run.m_nTab) {
     case TAB_STANDARD:
@@ -258,6 +272,7 @@ bool RestoreRun(const JOURNAL_RUN& run, const std::vector<JOURNAL_STEP>& steps, 
         for (CSettingData& t : tests)
             entries.push_back(std::make_unique<CSettingData>(std::move(t)));
         doc.m_sequence.Replace(std::move(entries));
+        doc.m_sequence.Select(nEntry);
         doc.m_sequence.m_strSeqPath = run.m_strFile;
         doc.m_bSequenceModified = !bSaved;
         emit doc.sequencePathChanged();

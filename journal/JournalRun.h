@@ -40,10 +40,15 @@ bool RebuildTests(const JOURNAL_RUN& run, const std::vector<JOURNAL_STEP>& steps
 // The report the program would have written at the end of the run (and after
 // the judgments given since).
 std::optional<CReportData> ReportOfRun(const JOURNAL_RUN& run, const std::vector<JOURNAL_STEP>& steps);
+// The first step (entry, step) of a run's tests that did not run to its end
+// with a judgment: where the next START goes on. (0, 0) when every step did.
+std::pair<int32_t, int32_t> FirstStepNotDone(const std::vector<JOURNAL_STEP>& steps,
+                                             const std::vector<CSettingData>& tests);
 // Puts a run's test, with its judgments and comments, onto its tab of the
 // document (MANUAL replaces the MANUAL condition, STANDARD the STANDARD one,
 // SEQUENCE the sequence list) and dates its report by the run. The document
-// counts as modified unless the run's file still holds that test.
+// counts as modified unless the run's file still holds that test. The current
+// step (and entry) is the first that did not run to its end.
 bool RestoreRun(const JOURNAL_RUN& run, const std::vector<JOURNAL_STEP>& steps, CTorvexDoc& doc,
                 CTestProperty& property);
 

@@ -135,7 +135,18 @@ void CRunRecorder::EndRun(int32_t nOutcome) {
 void CRunRecorder::OnStepStarted(int nEntry, int nStep) {
     if (!m_bRunning) {
         const int nTab = m_engine.Mode();
-        // A run that waited between steps goes on when the same test starts again.
+        // A run that waited between steps goes on when the same test starts
+        // again; so does a run brought back after a crash.
+        const bool bAdopted = m_nRun < 0 && nTab >= 0 && nTab < 3 && m_aLast[nTab].bAdopted &&
+                              SourceOf(m_doc, nTab) == m_aLast[nTab].source;
+        if (bAdopted) {
+            m_nRun = m_aLast[nTab].nRun;
+            m_nRunTab = nTab;
+            m_aLast[nTab].bAdopted = false;
+            const int nHandle = m_nRun;
+            const qint64 msAt = m_clock.NowMs();
+            Write([this, nHandle, msAt] { return m_journal.ReopenRun(IdOf(nHandle), msAt); });
+        }
         if (m_nRun >= 0 && nTab == m_nRunTab && SourceOf(m_doc, nTab) == m_aLast[nTab].source) {
             const int nHandle = m_nRun;
             const qint64 msAt = m_clock.NowMs();
@@ -225,7 +236,7 @@ void CRunRecorder::Adopt(int nTab, qint64 nRun) {
     if (nTab < 0 || nTab >= 3) return;
     const int nHandle = int(m_aIds.size());
     m_aIds.push_back(nRun);
-    m_aLast[nTab] = {nHandle, SourceOf(m_doc, nTab)};
+    m_aLast[nTab] = {nHandle, SourceOf(m_doc, nTab), true};
 }
 
 void CRunRecorder::ProgramEnding() {

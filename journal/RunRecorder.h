@@ -43,7 +43,8 @@ public:
 
     // The instrument the runs use (model type and how it was reached).
     void SetInstrument(uint32_t ulModel, const QString& strIdentity);
-    // A run brought back onto its tab: later judgments on that tab belong to it.
+    // A run brought back onto its tab: later judgments on that tab belong to
+    // it, and a START of the same test goes on with it.
     void Adopt(int nTab, qint64 nRun);
     // The program ends: a run still open (or waiting between steps) ends so.
     void ProgramEnding();
@@ -98,6 +99,7 @@ private:
     struct LAST_RUN {
         int nRun = -1;
         QByteArray source;
+        bool bAdopted = false; // brought back, not yet started again
     } m_aLast[3];
 };
 

@@ -10,7 +10,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
@@ -147,12 +150,21 @@ public:
         m_listPending.clear();
     }
     // A text cell of UTF-8 that a cell can hold, written at once (rows in order).
-    void Now(lxw_row_t row, lxw_col_t col, const std::string& strUtf8) {
+    void Now(lxw_row_t row, lxw_col_t col, const char* pszUtf8) {
         // An empty text is a blank cell that keeps the alignment.
-        if (strUtf8.empty())
+        if (*pszUtf8 == '\0')
             Keep(worksheet_write_blank(m_pSheet, row, col, m_pTop));
         else
-            Keep(worksheet_write_string(m_pSheet, row, col, strUtf8.c_str(), m_pTop));
+            Keep(worksheet_write_string(m_pSheet, row, col, pszUtf8, m_pTop));
+    }
+    void Now(lxw_row_t row, lxw_col_t col, const std::string& strUtf8) { Now(row, col, strUtf8.c_str()); }
+    // Typed() of a cell text, written at once.
+    void TypedUtf8(lxw_row_t row, lxw_col_t col, const std::string& strUtf8) {
+        double value = 0;
+        if (TypedNumber(QString::fromUtf8(strUtf8.data(), qsizetype(strUtf8.size())), value))
+            Keep(worksheet_write_number(m_pSheet, row, col, value, m_pTop));
+        else
+            Now(row, col, strUtf8);
     }
 
 private:
@@ -259,50 +271,86 @@ const PLACED_COL kBlockRows[] = {
     {30, COL_ALTERNATIVE}, {31, COL_CONTINUOUS},    {32, COL_MODULATED},   {33, COL_TRIGGER},
 };
 
-// What the first sheet shows of one test: its condition block's texts, kept
-// while the test's steps are written so that the tests need not stay.
-struct CONDITION_BLOCK {
-    QString m_strHeadLabel; // row 14
-    QString m_strHeadValue;
-    QString m_aValue[std::size(kBlockRows)];
-    QString m_strTestTime; // row 35
-};
+// The rows of a condition block (counted from 0): the head, kBlockRows, the test time.
+constexpr size_t kBlockCells = std::size(kBlockRows) + 2;
 
-CONDITION_BLOCK MakeConditionBlock(int32_t nTestType, int k, const CSettingData& cond) {
-    CONDITION_BLOCK block;
+lxw_row_t BlockRow(size_t i) {
+    return i == 0 ? 13 : i <= std::size(kBlockRows) ? lxw_row_t(kBlockRows[i - 1].m_nAt - 1) : 34;
+}
+
+// The label of a block's row i (the head's is the block's own).
+QString BlockLabel(size_t i) {
+    if (i == kBlockCells - 1) return Caption(COL_TIME_HOUR);
+    const int nCol = kBlockRows[i - 1].m_nCol;
+    return nCol == COL_INJ_LINE ? LinesLabel() : Caption(nCol);
+}
+
+// What the first sheet shows of one test, kept while the test's steps are
+// written so that the tests need not stay: the head's label, then the value
+// of each row, as cell texts, one after another with a NUL after each.
+std::string MakeConditionBlock(int32_t nTestType, int k, const CSettingData& cond) {
+    QString label, head;
     switch (nTestType) {
     case REPORT_STANDARD:
-        block.m_strHeadLabel = Caption(COL_TEST_LEVEL);
-        block.m_strHeadValue = cond.GetText(COL_TEST_LEVEL);
+        label = Caption(COL_TEST_LEVEL);
+        head = cond.GetText(COL_TEST_LEVEL);
         break;
     case REPORT_MANUAL:
-        block.m_strHeadLabel = Caption(COL_TEST_NAME);
-        block.m_strHeadValue = ShownTestName(cond.m_strTestName);
+        label = Caption(COL_TEST_NAME);
+        head = ShownTestName(cond.m_strTestName);
         break;
     default:
-        block.m_strHeadLabel = QString::asprintf("No.%d", k);
-        block.m_strHeadValue = ShownTestName(cond.m_strTestName);
+        label = QString::asprintf("No.%d", k);
+        head = ShownTestName(cond.m_strTestName);
         break;
     }
-    for (size_t i = 0; i < std::size(kBlockRows); ++i)
-        block.m_aValue[i] = cond.GetText(kBlockRows[i].m_nCol);
-    block.m_strTestTime = TestTimeText(cond);
+    std::string block, text;
+    const auto add = [&](const QString& str) {
+        CellText(str, text);
+        block += text;
+        block += '\0';
+    };
+    add(label);
+    add(head);
+    for (const PLACED_COL& r : kBlockRows)
+        add(cond.GetText(r.m_nCol));
+    add(TestTimeText(cond));
     return block;
 }
 
-void WriteConditionBlock(CSheetWriter& w, int k, const CONDITION_BLOCK& block) {
-    const lxw_col_t labelCol = lxw_col_t(4 * k - 3); // column 4k − 2, counted from A = 1
-    const lxw_col_t valueCol = lxw_col_t(labelCol + 1);
-    w.Typed(13, labelCol, block.m_strHeadLabel);
-    w.Text(13, valueCol, block.m_strHeadValue);
-    for (size_t i = 0; i < std::size(kBlockRows); ++i) {
-        const PLACED_COL& r = kBlockRows[i];
-        w.Typed(lxw_row_t(r.m_nAt - 1), labelCol,
-                r.m_nCol == COL_INJ_LINE ? LinesLabel() : Caption(r.m_nCol));
-        w.Text(lxw_row_t(r.m_nAt - 1), valueCol, block.m_aValue[i]);
+// The condition blocks stand side by side from column B, four columns each. A
+// sheet has 16,384 columns, room for 4,096 blocks: further ones go into a band
+// of the same rows below, 24 rows further down for each band.
+constexpr int kBlocksPerBand = 4096;
+constexpr lxw_row_t kBandRows = 24;
+
+// Writes the blocks row by row, in the order a sheet in constant memory takes.
+void WriteConditionBlocks(CSheetWriter& w, const std::vector<std::string>& blocks) {
+    std::vector<const char*> at(blocks.size()); // each block's next text
+    for (size_t k = 0; k < blocks.size(); ++k)
+        at[k] = blocks[k].c_str();
+    std::vector<std::string> labels(kBlockCells);
+    for (size_t i = 1; i < kBlockCells; ++i)
+        CellText(BlockLabel(i), labels[i]);
+    for (size_t first = 0; first < blocks.size(); first += kBlocksPerBand) {
+        const size_t end = std::min(blocks.size(), first + kBlocksPerBand);
+        const lxw_row_t nShift = lxw_row_t(first / kBlocksPerBand) * kBandRows;
+        for (size_t i = 0; i < kBlockCells; ++i) {
+            const lxw_row_t row = BlockRow(i) + nShift;
+            for (size_t k = first; k < end; ++k) {
+                // Test k + 1's label in column 4k + 2, counted from A = 1.
+                const lxw_col_t labelCol = lxw_col_t(4 * (k - first) + 1);
+                if (i == 0) { // the head: its label is the block's own
+                    w.TypedUtf8(row, labelCol, at[k]);
+                    at[k] += std::strlen(at[k]) + 1;
+                } else {
+                    w.TypedUtf8(row, labelCol, labels[i]);
+                }
+                w.Now(row, labelCol + 1, at[k]);
+                at[k] += std::strlen(at[k]) + 1;
+            }
+        }
     }
-    w.Typed(34, labelCol, Caption(COL_TIME_HOUR));
-    w.Text(34, valueCol, block.m_strTestTime);
 }
 
 // Header cells of a step sheet (columns counted from A = 0).
@@ -381,18 +429,14 @@ void WriteStepSheet(CSheetWriter& w, int32_t nTestType, int k, const CSettingDat
 
 // Why a sheet name cannot be used, or empty: the spreadsheet program refuses
 // empty names, names over 31 characters, the characters []:*?/\ and an
-// apostrophe at either end, and a name used twice (in any letter case).
-QString SheetNameProblem(const QStringList& names, int i) {
-    const QString& name = names[i];
+// apostrophe at either end (a name used twice, in any letter case, too: AddSheet).
+QString SheetNameProblem(const QString& name) {
     if (name.isEmpty()) return QStringLiteral("empty sheet name");
     if (name.toUcs4().size() > LXW_SHEETNAME_MAX) return QStringLiteral("sheet name too long: %1").arg(name);
     for (QChar c : name)
         if (QStringLiteral("[]:*?/\\").contains(c)) return QStringLiteral("invalid sheet name: %1").arg(name);
     if (name.startsWith('\'') || name.endsWith('\''))
         return QStringLiteral("invalid sheet name: %1").arg(name);
-    for (int j = 0; j < i; ++j)
-        if (names[j].compare(name, Qt::CaseInsensitive) == 0)
-            return QStringLiteral("sheet name used twice: %1").arg(name);
     return QString();
 }
 
@@ -422,6 +466,47 @@ bool SyncFile(const QString& strPath, QString& strError) {
     return true;
 }
 
+// What a finished sheet of a workbook in constant memory keeps until the
+// workbook is closed, made small: libxlsxwriter holds a buffer of one row of
+// every column (16,384 pointers), tables of column options and the stdio
+// buffer of the sheet's working file, which made a report's memory grow by
+// some 130 KB a test. The last row goes to the working file now and the rest
+// is given back; the working file is read back through a buffer all finished
+// sheets share (the workbook reads them one after another when it is closed).
+// False when the working file could not be written.
+bool ReleaseFinishedSheet(lxw_worksheet* pSheet, char* pShared, size_t nShared) {
+    lxw_worksheet_write_single_row(pSheet);
+    std::free(pSheet->array); // what the library's own free would do: nothing is pending
+    pSheet->array = nullptr;
+    // No column of a report sheet gets a width or a format: their tables go too.
+    std::free(pSheet->col_options);
+    pSheet->col_options = nullptr;
+    pSheet->col_options_max = 0;
+    std::free(pSheet->col_formats);
+    pSheet->col_formats = nullptr;
+    pSheet->col_formats_max = 0;
+    FILE* pFile = pSheet->optimize_tmpfile;
+    if (!pFile || std::fflush(pFile) != 0 || std::ferror(pFile)) return false;
+#ifdef __GLIBC__
+    // glibc takes a new buffer at any time, flushing first and freeing its own.
+    std::setvbuf(pFile, pShared, _IOFBF, nShared);
+#else
+    Q_UNUSED(pShared);
+    Q_UNUSED(nShared);
+#endif
+    return true;
+}
+
+// A workbook of thousands of tests keeps a working file open for every sheet:
+// as many as the system lets this user have.
+void AllowManyOpenFiles() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- CReportFile
@@ -431,8 +516,10 @@ struct CReportFile::WORKBOOK {
     lxw_format* m_pTop = nullptr;
     lxw_worksheet* m_pFirst = nullptr;
     lxw_error m_err = LXW_NO_ERROR;
-    std::vector<CONDITION_BLOCK> m_listBlocks;
-    QStringList m_listNames; // sheet names so far
+    std::vector<std::string> m_listBlocks; // MakeConditionBlock's, test by test
+    QSet<QString> m_setNames;              // sheet names so far, case-folded
+    std::unique_ptr<char[]> m_pShared = std::make_unique<char[]>(kSharedBuffer);
+    static constexpr size_t kSharedBuffer = 64 * 1024;
 };
 
 CReportFile::CReportFile(const CReportData& data) : m_pBook(std::make_unique<WORKBOOK>()) {
@@ -446,6 +533,8 @@ CReportFile::CReportFile(const CReportData& data) : m_pBook(std::make_unique<WOR
 
 CReportFile::~CReportFile() {
     if (m_pBook->m_pBook) lxw_workbook_free(m_pBook->m_pBook);
+    if (m_nFd >= 0) ::close(m_nFd);
+    if (!m_strTmpName.isEmpty()) ::unlink(QFile::encodeName(m_strTmpName).constData());
 }
 
 bool CReportFile::Fail(const QString& strError) {
@@ -470,10 +559,28 @@ bool CReportFile::Open(const QString& strPath) {
 }
 
 bool CReportFile::Begin(const QString& strFolder) {
-    // A temporary file beside the target, so that the finished workbook can be put in place at once.
-    m_tmp.setFileTemplate(strFolder + QStringLiteral("/.report-XXXXXX.part"));
-    if (!m_tmp.open()) return Fail(m_tmp.errorString());
-    m_tmp.close();
+    // The workbook is written beside the target, so that the finished file can
+    // be put in place at once; into a file without a name until then, so that
+    // nothing is left behind whatever ends the program. Where the file system
+    // has no such files, into a hidden .part file removed on every way out.
+    m_strFolder = strFolder;
+    QByteArray path;
+    m_nFd = ::open(QFile::encodeName(strFolder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (m_nFd >= 0) {
+        path = "/proc/self/fd/" + QByteArray::number(m_nFd);
+        if (::access(path.constData(), W_OK) != 0) { // no /proc to name it by
+            ::close(m_nFd);
+            m_nFd = -1;
+        }
+    }
+    if (m_nFd < 0) {
+        QTemporaryFile tmp(strFolder + QStringLiteral("/.report-XXXXXX.part"));
+        tmp.setAutoRemove(false);
+        if (!tmp.open()) return Fail(tmp.errorString());
+        m_strTmpName = tmp.fileName();
+        path = QFile::encodeName(m_strTmpName);
+    }
+    AllowManyOpenFiles();
 
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE; // rows go out as they are finished
@@ -481,7 +588,6 @@ bool CReportFile::Begin(const QString& strFolder) {
     // folder that may live in memory.
     const QByteArray folder = QFile::encodeName(strFolder);
     options.tmpdir = const_cast<char*>(folder.constData());
-    const QByteArray path = QFile::encodeName(m_tmp.fileName());
     m_pBook->m_pBook = workbook_new_opt(path.constData(), &options);
     if (!m_pBook->m_pBook) return Fail(QString::fromUtf8(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)));
     m_pBook->m_pTop = workbook_add_format(m_pBook->m_pBook);
@@ -490,9 +596,12 @@ bool CReportFile::Begin(const QString& strFolder) {
 }
 
 bool CReportFile::AddSheet(const QString& strName, lxw_worksheet** ppSheet) {
-    m_pBook->m_listNames << strName;
-    const QString problem = SheetNameProblem(m_pBook->m_listNames, int(m_pBook->m_listNames.size() - 1));
+    const QString problem = SheetNameProblem(strName);
     if (!problem.isEmpty()) return Fail(problem);
+    const QString key = strName.toCaseFolded();
+    if (m_pBook->m_setNames.contains(key))
+        return Fail(QStringLiteral("sheet name used twice: %1").arg(strName));
+    m_pBook->m_setNames.insert(key);
     lxw_worksheet* pSheet = workbook_add_worksheet(m_pBook->m_pBook, strName.toUtf8().constData());
     if (!pSheet) return Fail(QStringLiteral("cannot add the sheet %1").arg(strName));
     if (ppSheet) *ppSheet = pSheet;
@@ -513,6 +622,8 @@ bool CReportFile::AddTest(const CSettingData& cond) {
     }
     m_pBook->m_listBlocks.push_back(MakeConditionBlock(m_data.m_nTestType, k, cond));
     if (m_pBook->m_err != LXW_NO_ERROR) return Fail(QString::fromUtf8(lxw_strerror(m_pBook->m_err)));
+    if (!ReleaseFinishedSheet(pSheet, m_pBook->m_pShared.get(), WORKBOOK::kSharedBuffer))
+        return Fail(QStringLiteral("cannot write the sheet's working file: %1").arg(ErrnoText()));
     return true;
 }
 
@@ -523,9 +634,10 @@ bool CReportFile::Close() {
     {
         CSheetWriter first(m_pBook->m_pFirst, m_pBook->m_pTop, m_pBook->m_err);
         WriteTestInformation(first, m_data);
-        for (int k = 1; k <= n; ++k)
-            WriteConditionBlock(first, k, m_pBook->m_listBlocks[size_t(k - 1)]);
+        first.Flush(); // rows 2–12, before the blocks' rows
+        WriteConditionBlocks(first, m_pBook->m_listBlocks);
     }
+    std::vector<std::string>().swap(m_pBook->m_listBlocks);
     // The blank sheet, then what a new workbook has beyond the report's sheets.
     const QStringList names = ReportSheetNames(m_data.m_nTestType, n);
     for (int i = n + 1; i < names.size(); ++i)
@@ -539,8 +651,6 @@ bool CReportFile::Close() {
         if (errno != 0) error += QStringLiteral(" (%1)").arg(ErrnoText());
         return Fail(error);
     }
-    QString error;
-    if (!SyncFile(m_tmp.fileName(), error)) return Fail(error);
     // A temporary file is private to its owner; a report is an ordinary file,
     // and one that replaces another keeps that file's permissions.
     struct stat st {};
@@ -552,16 +662,38 @@ bool CReportFile::Close() {
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    ::chmod(QFile::encodeName(m_tmp.fileName()).constData(), mode);
-    return true;
+    if (m_nFd < 0) {
+        QString error;
+        if (!SyncFile(m_strTmpName, error)) return Fail(error);
+        ::chmod(QFile::encodeName(m_strTmpName).constData(), mode);
+        return true;
+    }
+    // The finished file gets its name now, on disk first.
+    if (::fsync(m_nFd) != 0) return Fail(ErrnoText());
+    ::fchmod(m_nFd, mode);
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_nFd);
+    for (int i = 0; i < 100; ++i) {
+        const QString name =
+            m_strFolder +
+            QStringLiteral("/.report-%1.part").arg(QRandomGenerator::global()->generate64(), 0, 36);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(name).constData(),
+                     AT_SYMLINK_FOLLOW) == 0) {
+            m_strTmpName = name;
+            ::close(m_nFd);
+            m_nFd = -1;
+            return true;
+        }
+        if (errno != EEXIST) return Fail(ErrnoText());
+    }
+    return Fail(QStringLiteral("no free temporary name"));
 }
 
 bool CReportFile::Commit() {
     if (!Close()) return false;
-    if (std::rename(QFile::encodeName(m_tmp.fileName()).constData(),
+    if (std::rename(QFile::encodeName(m_strTmpName).constData(),
                     QFile::encodeName(m_strTarget).constData()) != 0)
         return Fail(ErrnoText());
-    m_tmp.setAutoRemove(false); // renamed: nothing left to remove
+    m_strTmpName.clear(); // renamed: nothing left to remove
     return true;
 }
 

@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryFile>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -86,7 +85,7 @@ public:
     // Finishes the workbook in its temporary file (TemporaryName()), synced to
     // disk, without putting it in place; the file is removed with this object.
     bool Close();
-    QString TemporaryName() const { return m_tmp.fileName(); }
+    QString TemporaryName() const { return m_strTmpName; }
     // Why the last call failed.
     const QString& Error() const { return m_strError; }
 
@@ -98,7 +97,9 @@ private:
     CReportData m_data;
     std::unique_ptr<WORKBOOK> m_pBook;
     QString m_strTarget;
-    QTemporaryFile m_tmp;
+    QString m_strFolder;
+    int m_nFd = -1;       // the unnamed file the workbook is written into
+    QString m_strTmpName; // its name once finished (or the .part file), removed with this object
     QString m_strError;
     bool m_bFailed = false;
 };

@@ -128,8 +128,9 @@ void AppendQuoted(int nFormat, std::string& out, const std::string& text) {
     }
 }
 
-// A text's field in an English format, without its separator.
-void AppendField(int nFormat, std::string& out, const std::string& text) {
+} // namespace
+
+void AppendListingField(int nFormat, std::string& out, const std::string& text) {
     if (!IsPlain(nFormat, text)) return AppendQuoted(nFormat, out, text);
     if (nFormat != STEP_FORMAT_JSON) {
         out += text;
@@ -139,8 +140,6 @@ void AppendField(int nFormat, std::string& out, const std::string& text) {
     out += text;
     out += '"';
 }
-
-} // namespace
 
 bool StepFormatFromName(const QString& strName, int& nFormat) {
     if (strName == QLatin1String("tsv"))
@@ -326,7 +325,7 @@ void CStepListing::WriteStep(int nEntry, const QString& strTestName, int nStep, 
         m_strText.clear();
         AppendUtf8(m_strText, strTestName);
         m_strNameField.clear();
-        if (!m_strText.empty()) AppendField(m_nFormat, m_strNameField, m_strText);
+        if (!m_strText.empty()) AppendListingField(m_nFormat, m_strNameField, m_strText);
     }
     if (m_strNameField.empty()) {
         Null();

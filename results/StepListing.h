@@ -27,6 +27,10 @@ enum : int { STEP_FORMAT_TABLE = 0, STEP_FORMAT_TSV = 1, STEP_FORMAT_CSV = 2, ST
 // "tsv", "csv" or "json"; false for any other name.
 bool StepFormatFromName(const QString& strName, int& nFormat);
 
+// A text's field in an English format (TSV, CSV or JSON), quoted or escaped as
+// the format wants it, without its separator.
+void AppendListingField(int nFormat, std::string& out, const std::string& text);
+
 // The English field names, in record order.
 const std::vector<const char*>& StepListingKeys();
 // The field a record of a run adds after them: "pass", "fail", or null for a

@@ -35,10 +35,19 @@ int Fail(const QString& strText) {
     return 1;
 }
 
+// Latin text and digits in DejaVu Sans, Japanese in Noto Sans CJK JP. The CJK
+// font's digits inside Latin words reach the PDF as glyphs without their
+// characters, so that copying, searching and screen readers lost every number.
+QFont TextFont(qreal rPoints) {
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK JP")});
+    font.setPointSizeF(rPoints);
+    return font;
+}
+
 void SetUp(QTextDocument& doc, QPdfWriter& writer, const QSizeF& page) {
     doc.documentLayout()->setPaintDevice(&writer);
-    QFont font(QStringLiteral("Noto Sans CJK JP"));
-    font.setPointSizeF(10);
+    QFont font = TextFont(10);
     doc.setDefaultFont(font);
     doc.setDocumentMargin(0);
     doc.setPageSize(page);
@@ -151,8 +160,7 @@ void WrapCode(QTextDocument& doc) {
 void PrintPages(QTextDocument& doc, QPdfWriter& writer, QPainter& painter, int& nPage, bool& bFirst) {
     const QSizeF page = doc.pageSize();
     const int nPages = doc.pageCount();
-    QFont footerFont(QStringLiteral("Noto Sans CJK JP"));
-    footerFont.setPointSizeF(9);
+    const QFont footerFont = TextFont(9);
     for (int i = 0; i < nPages; ++i) {
         if (!bFirst) writer.newPage();
         bFirst = false;

@@ -50,9 +50,9 @@ CSplashDlg::CSplashDlg(QWidget* pParent)
     m_timer.setSingleShot(true);
     m_timer.setInterval(kShowMilliseconds);
     connect(&m_timer, &QTimer::timeout, this, &CSplashDlg::CloseSplash);
-
-    s_pSplash = this;
-    qApp->installEventFilter(this);
+    // Keys and clicks close it only once it is shown: before that they belong
+    // to the dialogs of the start-up (a click on their OK must not close, and
+    // delete, a splash still owned by the start-up).
 }
 
 CSplashDlg::~CSplashDlg() {

@@ -55,6 +55,7 @@ ParseOutcome ParseAppOptions(const QStringList& args, APP_OPTIONS& o, QString& s
 
 QString AppUsage() {
     return QStringLiteral("Usage: torvex_pilot [FILE.tvx|FILE.tvxs] [--port PATH]... [--simulate [SIMULATOR OPTIONS]]\n"
+                          "                    [--lang ja|en]\n"
                           "\n"
                           "Remote control of the TORVEX burst test generator.\n"
                           "\n"
@@ -67,10 +68,11 @@ QString AppUsage() {
                           "  --lang ja|en       the interface language (default: the SETTINGS tab's choice,\n"
                           "                     else the system's language)\n"
                           "  --help             this text (no display needed)\n"
-                          "  --version          the program's version\n"
+                          "  --version, -V      the program's version\n"
                           "\n"
                           "Exit: 0 closed by the operator or the program already running; 1 the file\n"
-                          "named could not be opened or the simulator not started; 2 wrong usage.\n");
+                          "named could not be opened, the simulator not started or no display; 2 wrong\n"
+                          "usage.\n");
 }
 
 CTorvexApp::CTorvexApp(const APP_OPTIONS& options, COperatorDialog* pDialog)
@@ -227,8 +229,9 @@ void CTorvexApp::OfferRecovery() {
     if (abandoned.empty()) return;
     // Only the last one is offered; every one is ended now, so none is asked about again.
     const qint64 nRun = abandoned.back();
+    // A crashed run ended when its last event was journalled, not now.
     for (qint64 id : abandoned)
-        if (id != nRun) journal.EndRun(id, OUTCOME_ENDED);
+        if (id != nRun) journal.EndRun(id, OUTCOME_ENDED, QByteArray(), journal.LastEventAt(id));
     const std::optional<JOURNAL_RUN> run = journal.Run(nRun);
     if (!run) return;
     const QString file = run->m_strFile.isEmpty() ? tr("無題") : QFileInfo(run->m_strFile).fileName();
@@ -237,8 +240,9 @@ void CTorvexApp::OfferRecovery() {
         m_dialog.AskYesNo(tr("前回の試験は終了しないまま中断されました。\n開始：%1\nファイル：%2（%3）\n\n"
                              "この試験の条件と判定・コメントを復元しますか？")
                               .arg(when, file, RunTabName(run->m_nTab)));
+    const qint64 msLast = journal.LastEventAt(nRun);
     journal.Note(nRun, bRecover ? QStringLiteral("recovered") : QStringLiteral("not recovered"));
-    journal.EndRun(nRun, OUTCOME_ENDED);
+    journal.EndRun(nRun, OUTCOME_ENDED, QByteArray(), msLast);
     if (bRecover && !m_pMainFrame->View()->RecoverRun(nRun))
         m_dialog.Message(tr("試験を復元できませんでした。"));
 }

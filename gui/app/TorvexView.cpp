@@ -371,10 +371,16 @@ bool CTorvexView::RecoverRun(qint64 nRun) {
         CSequenceListLogic& sequence = m_session.Sequence();
         for (int e = 0; e < doc.m_sequence.Count(); ++e)
             sequence.UpdateEntryJudgment(e);
-        sequence.ShowEntry(0);
+        // The list shows where the run stopped: the entry and the step the next START runs.
+        const int32_t nStep = doc.m_nCurStep;
+        sequence.SelectEntry(doc.m_sequence.m_nCurEntry);
+        sequence.ShowEntry(doc.m_sequence.m_nCurEntry);
+        doc.m_nCurStep = nStep;
+        m_pStepList->SelectRow(nStep);
     } else {
         m_pStepList->FillList(run->m_nTab == TAB_STANDARD ? doc.m_settingStandard.m_listExec
                                                           : doc.m_settingManual.m_listExec);
+        m_pStepList->SelectRow(doc.m_nCurStep);
     }
     if (CRunRecorder* pRecorder = m_session.Recorder()) pRecorder->Adopt(run->m_nTab, nRun);
     emit commandsChanged();

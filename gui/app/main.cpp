@@ -1,14 +1,46 @@
 // The desktop program.
-#include "gui/widgets/Pictures.h"
+#include "config/Language.h"
+#include "config/Profile.h"
 #include "gui/app/TorvexApp.h"
 #include "gui/app/WarmUp.h"
-#include "config/Language.h"
+#include "gui/widgets/Pictures.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <unistd.h>
 
 using namespace torvex;
+
+namespace {
+
+const char kNoDisplay[] = "torvex_pilot: there is no display to show the window on (DISPLAY and\n"
+                          "WAYLAND_DISPLAY are not set, or the display cannot be reached). Start it in\n"
+                          "a desktop session; on a console, `torvex` runs tests and writes reports.\n";
+
+// Whether a window system is named: the platform Qt would pick needs a
+// display unless it is one that draws offscreen.
+bool DisplayNamed() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland")) return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// A display that is named but cannot be reached makes Qt's platform plugin
+// fail fatally; that is the same "no display" for the operator, not a crash.
+void NoDisplayOnFatal(QtMsgType type, const QMessageLogContext&, const QString& msg) {
+    if (type != QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
+        return;
+    }
+    std::fputs(kNoDisplay, stderr);
+    std::fflush(stderr);
+    ::_exit(1);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // The command line is read before anything needs a display: --help,
@@ -36,6 +68,11 @@ int main(int argc, char** argv) {
         break;
     }
 
+    if (!DisplayNamed()) {
+        std::fputs(kNoDisplay, stderr);
+        return 1;
+    }
+
     // The platform plugin and fontconfig's configuration are loaded on a helper
     // thread while the search starts and the application object is made.
     const CWarmUp warmUp;
@@ -47,9 +84,15 @@ int main(int argc, char** argv) {
     auto pTorvex = std::make_unique<CTorvexApp>(options);
     pTorvex->BeginInstance();
 
+    const QtMessageHandler previous = qInstallMessageHandler(NoDisplayOnFatal);
     QApplication app(argc, argv);
+    qInstallMessageHandler(previous);
     QApplication::setWindowIcon(ProgramIcon());
     InstallLanguage(lang);
+    // Settings that cannot be read leave the program on its defaults: the
+    // operator must know before relying on them.
+    if (const QString problem = ProfileProblem(); !problem.isEmpty())
+        QMessageBox::warning(nullptr, QStringLiteral("TORVEX_Pilot"), problem);
     const int nCode = [&pTorvex] {
         if (!pTorvex->InitInstance()) return pTorvex->ExitCode();
         if (pTorvex->IsEnding()) return 0; // a stop signal came during start-up

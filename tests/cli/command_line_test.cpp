@@ -5,9 +5,13 @@
 #include "support/TorvexProcess.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace torvex {
 
@@ -41,7 +45,12 @@ TEST(CommandLine, EveryProgramAnswersHelpAndVersionAndRefusesWrongUsageAlike) {
         {"torvex_pilot", {"--port"}, 2, "torvex_pilot: "},
         {"torvex_pilot", {"--time-scale", "5"}, 2, "needs --simulate"},
         {"torvex_pilot", {"--simulate", "--baud", "fast"}, 2, "--baud"},
+        {"torvex_pilot", {"-V"}, 0, "torvex_pilot " TORVEX_VERSION "\n"},
         {"torvex", {"--version"}, 0, "torvex " TORVEX_VERSION "\n"},
+        {"torvex", {"-V"}, 0, "torvex " TORVEX_VERSION "\n"},
+        {"torvex", {"steps", "-V"}, 0, "torvex " TORVEX_VERSION "\n"},
+        {"torvex", {"help", "steps"}, 0, "Usage: torvex steps"},
+        {"torvex", {"help", "bogus"}, 2, "unknown command 'bogus'"},
         {"torvex", {"run", "--version"}, 0, "torvex " TORVEX_VERSION "\n"},
         {"torvex", {"history", "--help"}, 0, "Usage: torvex history"},
         {"torvex", {"steps", "x.tvx", "--format"}, 2, "torvex steps: "},
@@ -51,6 +60,7 @@ TEST(CommandLine, EveryProgramAnswersHelpAndVersionAndRefusesWrongUsageAlike) {
         {"torvex", {"bogus"}, 2, "unknown command"},
         {"torvex-sim", {"--version"}, 0, "torvex-sim " TORVEX_VERSION "\n"},
         {"torvex-sim", {"--help"}, 0, "Usage: torvex-sim"},
+        {"torvex-sim", {"-V"}, 0, "torvex-sim " TORVEX_VERSION "\n"},
         {"torvex-sim", {"extra"}, 2, "unexpected argument 'extra'"},
         {"torvex-sim", {"--time-scale=0"}, 2, "--time-scale"},
     };
@@ -99,6 +109,50 @@ TEST(CommandLine, EverySimulatorOptionOfTheHelpIsAccepted) {
     }();
     for (const QString& name : names)
         EXPECT_TRUE(known.contains(name)) << name.toStdString();
+}
+
+// Without a display the desktop program says so and ends with 1, whether no
+// display is named or the one named cannot be reached; it never aborts.
+TEST(CommandLine, TheDesktopProgramWithoutADisplaySaysSo) {
+    const QString program = QStringLiteral(TORVEX_BINARY_DIR "/torvex_pilot");
+    if (!QFileInfo::exists(program)) GTEST_SKIP() << "a build without the desktop program";
+    QProcessEnvironment unreachable = QProcessEnvironment::systemEnvironment();
+    unreachable.remove("WAYLAND_DISPLAY");
+    unreachable.remove("QT_QPA_PLATFORM");
+    unreachable.insert("DISPLAY", ":97");
+    for (const TORVEX_RUN& r :
+         {RunWithoutDisplay("torvex_pilot", {}), RunProgram(program, {}, unreachable, 20000)}) {
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("there is no display")) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("Reinstalling")) << r.err.toStdString();
+    }
+}
+
+// Output that cannot be written (a full disk) fails every command, with a word
+// on standard error, instead of passing for done.
+TEST(CommandLine, OutputThatCannotBeWrittenIsAFailure) {
+    const int nPty = ::posix_openpt(O_RDWR | O_NOCTTY); // a port that may be opened
+    ASSERT_TRUE(nPty >= 0 && ::grantpt(nPty) == 0 && ::unlockpt(nPty) == 0);
+    const QString pty = QString::fromLocal8Bit(::ptsname(nPty));
+    const QStringList cases[] = {
+        {"--help"},
+        {"steps", kExamples + "three_steps.tvx"},
+        {"steps", kExamples + "two_tests.tvxs", "--format", "json"},
+        {"history"},
+        {"ports", "--port", pty, "--format", "csv"},
+        {"run", kExamples + "three_steps.tvx", "--simulate", "--time-scale", "1000", "--baud", "0", "--yes"},
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QProcess p;
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        p.start(QStringLiteral(TORVEX_BINARY_DIR "/torvex"), args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("cannot write the output"));
+    }
+    ::close(nPty);
 }
 
 } // namespace torvex

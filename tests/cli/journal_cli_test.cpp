@@ -2,7 +2,6 @@
 #include "support/TorvexProcess.h"
 
 #include <QDir>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -15,6 +14,27 @@ namespace torvex {
 namespace {
 
 const QString kExamples = QStringLiteral(TORVEX_TEST_DATA_DIR "/../examples/");
+
+// JSON Lines: one object a line, nothing else.
+QList<QJsonObject> JsonLines(const QString& out) {
+    QList<QJsonObject> objects;
+    for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8(), &error);
+        EXPECT_TRUE(doc.isObject()) << line.toStdString() << ": " << error.errorString().toStdString();
+        objects << doc.object();
+    }
+    return objects;
+}
+
+// Exit code of `torvex ARGS > /dev/full`.
+int ExitIntoFullDisk(const QStringList& args) {
+    QProcess p;
+    p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    p.start(kTorvexProgram, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return -1;
+    return p.exitCode();
+}
 
 } // namespace
 
@@ -40,9 +60,9 @@ TEST(CliJournal, KilledRunKeepsItsJudgments) {
 
     const TORVEX_RUN list = RunTorvex({"history", "--format", "json"});
     ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
-    const QJsonArray runs = QJsonDocument::fromJson(list.out.toUtf8()).array();
+    const QList<QJsonObject> runs = JsonLines(list.out);
     ASSERT_EQ(runs.size(), 1) << list.out.toStdString();
-    const QJsonObject run = runs[0].toObject();
+    const QJsonObject run = runs[0];
     EXPECT_TRUE(run["ended"].isNull());
     EXPECT_EQ(run["outcome"].toString(), "unfinished");
     EXPECT_EQ(run["tab"].toString(), "MANUAL");
@@ -59,11 +79,26 @@ TEST(CliJournal, KilledRunKeepsItsJudgments) {
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("-\t3\t------\t"))); // running when killed
 
     const TORVEX_RUN json = RunTorvex({"history", "show", id, "--format", "json"});
-    const QJsonArray steps = QJsonDocument::fromJson(json.out.toUtf8()).object()["steps"].toArray();
+    const QList<QJsonObject> steps = JsonLines(json.out);
     ASSERT_EQ(steps.size(), 3);
-    EXPECT_EQ(steps[1].toObject()["judgment"].toString(), "pass");
-    EXPECT_FALSE(steps[1].toObject()["ended"].isNull());
-    EXPECT_TRUE(steps[2].toObject()["ended"].isNull());
+    EXPECT_TRUE(steps[1]["entry"].isNull());
+    EXPECT_EQ(steps[1]["step"].toInt(), 2);
+    EXPECT_EQ(steps[1]["judgment"].toString(), "pass");
+    EXPECT_FALSE(steps[1]["ended"].isNull());
+    EXPECT_TRUE(steps[2]["ended"].isNull());
+
+    // The same records in CSV: a header, then a line each.
+    const TORVEX_RUN csv = RunTorvex({"history", "--format", "csv"});
+    EXPECT_EQ(csv.out.section('\n', 0, 0), "id,started,ended,file,tab,model,outcome,steps_run,passed,failed");
+    EXPECT_TRUE(csv.out.section('\n', 1, 1).startsWith(id + ',')) << csv.out.toStdString();
+    const TORVEX_RUN showCsv = RunTorvex({"history", "show", id, "--format", "csv"});
+    EXPECT_TRUE(showCsv.out.startsWith("entry,step,judgment,comment,started,ended\n,1,pass,,"))
+        << showCsv.out.toStdString();
+
+    // Output that cannot be written is a failure, whichever the form.
+    for (const QStringList& args : {QStringList{"history"}, QStringList{"history", "--format", "json"},
+                                    QStringList{"history", "show", id}})
+        EXPECT_EQ(ExitIntoFullDisk(args), 1) << args.join(' ').toStdString();
 
     const QString report = logs.path() + "/killed.xlsx";
     const TORVEX_RUN written = RunTorvex({"report", "--run", id, "--out", report});

@@ -1,11 +1,14 @@
 #include "support/TorvexProcess.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace torvex {
@@ -54,6 +57,44 @@ TEST(CliPorts, ListsEveryGivenPortWithItsVerdict) {
                       "    what to do:    check that the cable or USB adapter is plugged in and the path "
                       "is right\n")
                   .arg(pty.Path(), dir.filePath("ttyUSB7")));
+}
+
+// A pseudo-terminal another program holds open (as the simulator holds its
+// own) may be opened; one held for itself alone (TIOCEXCL) may not; a file or
+// a folder is no serial device. The records are JSON Lines.
+TEST(CliPorts, HeldLinesFilesAndFoldersAsRecords) {
+    CPty shared, exclusive;
+    const int nShared = ::open(QFile::encodeName(shared.Path()).constData(), O_RDWR | O_NOCTTY);
+    const int nExclusive = ::open(QFile::encodeName(exclusive.Path()).constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(nShared, 0);
+    ASSERT_GE(nExclusive, 0);
+    ASSERT_EQ(::ioctl(nExclusive, TIOCEXCL), 0);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("ttyUSB0.txt");
+    QFile(file).open(QIODevice::WriteOnly);
+
+    const TORVEX_RUN r = RunPorts({"--port", shared.Path(), "--port", exclusive.Path(), "--port", file,
+                                   "--port", dir.path(), "--format", "json"});
+    ::close(nShared);
+    ::close(nExclusive);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << r.out.toStdString();
+    const struct {
+        QString device;
+        const char* access;
+        const char* reason;
+    } expected[] = {{shared.Path(), "ok", ""},
+                    {exclusive.Path(), "busy", "for itself alone"},
+                    {file, "not_serial", "regular file"},
+                    {dir.path(), "not_serial", "folder"}};
+    for (int i = 0; i < 4; ++i) {
+        const QJsonObject o = QJsonDocument::fromJson(lines[i].toUtf8()).object();
+        EXPECT_EQ(o["number"].toInt(), i + 1);
+        EXPECT_EQ(o["device"].toString(), expected[i].device);
+        EXPECT_EQ(o["access"].toString(), expected[i].access) << lines[i].toStdString();
+        EXPECT_TRUE(o["reason"].toString().contains(expected[i].reason)) << lines[i].toStdString();
+    }
 }
 
 TEST(CliPorts, ExitCodes) {

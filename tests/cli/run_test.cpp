@@ -29,6 +29,15 @@ TEST(CliRun, RunsADataFileOnTheSimulator) {
     EXPECT_TRUE(r.out.contains(QStringLiteral("message: 試験が終了しました。")));
     EXPECT_TRUE(r.out.endsWith("summary: 3 steps run, 3 passed; finished\n"));
     EXPECT_EQ(QDir(logs.path()).entryList({"*.tvx"}).size(), 1);
+
+    // --quiet leaves out the run's course; its messages and the result stay.
+    const TORVEX_RUN quiet = RunTorvex({"--quiet", "run", kExamples + "three_steps.tvx", "--simulate", "--time-scale",
+                                        "50", "--yes", "--log-folder", logs.path(), "--progress"});
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err.toStdString();
+    EXPECT_FALSE(quiet.out.contains("start\t") || quiet.out.contains("end\t") || quiet.out.contains("summary:"))
+        << quiet.out.toStdString();
+    EXPECT_TRUE(quiet.out.contains(QStringLiteral("message: 試験が終了しました。")));
+    EXPECT_FALSE(quiet.err.contains("progress:")) << quiet.err.toStdString();
 }
 
 TEST(CliRun, SequenceWithStopEveryStepGoesOnByItself) {
@@ -150,7 +159,7 @@ TEST(CliRun, AClosedOutputStopsTheTest) {
 }
 
 // A port another program holds is not "not found": torvex run names it and
-// says that it is in use (here by this test, through its serial port's lock).
+// says that it is held (here by this test's serial port, for itself alone).
 TEST(CliRun, APortInUseIsNamed) {
     CTorvexSimulator sim;
     ASSERT_TRUE(sim.Start());
@@ -162,7 +171,7 @@ TEST(CliRun, APortInUseIsNamed) {
     EXPECT_TRUE(r.out.contains("no instrument")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QString("message: cannot open %1: ").arg(sim.DevicePath())))
         << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains("in use")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("holds the device for itself alone")) << r.out.toStdString();
     EXPECT_TRUE(sim.CommandLog().isEmpty());
 }
 

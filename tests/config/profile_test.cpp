@@ -4,12 +4,15 @@
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace torvex {
@@ -133,17 +136,61 @@ TEST_F(ProfileTest, GarbageFileReadsAsDefaultsAndIsKeptAsideOnWrite) {
     }
 }
 
-TEST_F(ProfileTest, UnreadableFileReadsAsDefaults) {
+// A file that cannot even be read holds what nobody knows: it is reported and
+// never written over, however often the program writes a setting. Permissions
+// do not bind root, so as root the program's part runs as nobody, in a child.
+TEST_F(ProfileTest, UnreadableFileIsReportedAndLeftAlone) {
     WriteProfileValue("INI_SECTION_PROPERTY", "INI_KEY_LOG", "OFF");
-    QFile::setPermissions(IniPath(), QFileDevice::WriteOwner);
-    if (access(QFile::encodeName(IniPath()).constData(), R_OK) == 0) {
-        QFile::setPermissions(IniPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        GTEST_SKIP() << "file permissions do not bind this user";
+    const QByteArray before = RawFile();
+    EXPECT_TRUE(ProfileProblem().isEmpty());
+    ASSERT_TRUE(QFile::setPermissions(IniPath(), QFileDevice::Permissions()));
+    const auto checks = [this] {
+        int nFailed = 0;
+        nFailed |= ReadProfileValue("INI_SECTION_PROPERTY", "INI_KEY_LOG", "ON") != "ON" ? 1 : 0;
+        nFailed |= ProfileProblem().contains(IniPath()) ? 0 : 2;
+        WriteProfileValue("INI_SECTION_PROPERTY", "INI_KEY_FOLDER", "/logs/");
+        nFailed |= ReadProfileValue("INI_SECTION_PROPERTY", "INI_KEY_FOLDER", "default") != "default" ? 4 : 0;
+        return nFailed;
+    };
+    int nFailed = 0;
+    if (::geteuid() != 0) {
+        nFailed = checks();
+    } else {
+        // The folders are opened to nobody; the file stays closed to everyone.
+        for (QString dir = IniFolder(); dir.startsWith(ConfigDir()) || dir == QFileInfo(ConfigDir()).path();
+             dir = QFileInfo(dir).path())
+            ::chmod(QFile::encodeName(dir).constData(), 0755);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(64);
+            ::_exit(checks());
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        nFailed = WEXITSTATUS(status);
     }
-    EXPECT_EQ(ReadProfileValue("INI_SECTION_PROPERTY", "INI_KEY_LOG", "ON"), "ON");
-    WriteProfileValue("INI_SECTION_PROPERTY", "INI_KEY_FOLDER", "/logs/");
-    EXPECT_EQ(ReadProfileValue("INI_SECTION_PROPERTY", "INI_KEY_FOLDER", ""), "/logs/");
-    EXPECT_TRUE(QFileInfo::exists(IniPath() + ".bad"));
+    EXPECT_EQ(nFailed, 0) << "1: not read as defaults, 2: not reported, 4: written over";
+    EXPECT_FALSE(QFileInfo::exists(IniPath() + ".bad"));
+    QFile::setPermissions(IniPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(RawFile(), before);
+}
+
+// Each file kept aside stays: a second one goes beside the first.
+TEST_F(ProfileTest, EveryFileKeptAsideStays) {
+    const QByteArray first("first\0garbage", 13), second("second\0garbage", 14);
+    for (const QByteArray& garbage : {first, second}) {
+        WriteRawFile(garbage);
+        EXPECT_FALSE(ProfileProblem().isEmpty());
+        WriteProfileValue("INI_SECTION_TEST_INFO", "INI_KEY_MODEL", "EUT-1");
+    }
+    QFile a(IniPath() + ".bad"), b(IniPath() + ".bad.2");
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), first);
+    EXPECT_EQ(b.readAll(), second);
+    EXPECT_TRUE(ProfileProblem().isEmpty());
 }
 
 TEST_F(ProfileTest, ValuesReadBackExactlyAsWritten) {
@@ -275,6 +322,90 @@ TEST_F(ProfileTest, HandEditedValuesReadAsTyped) {
               "Service,  Calibration");
     EXPECT_EQ(ReadProfileValue("INI_SECTION_CONTACT_INFO", "INI_KEY_PHONE", ""), "@Rect(1 2 3 4)");
     EXPECT_EQ(ReadProfileValue("INI_SECTION_CONTACT_INFO", "INI_KEY_FAX", ""), "045-000-0000");
+}
+
+// What an operator types into the file is what the program reads: ';', '#',
+// backslashes and quotes belong to the value. Only the form the program
+// itself writes (QSettings' quoting and escapes) is read back as the text it
+// stands for, so files of every version read the same.
+TEST_F(ProfileTest, ValuesReadAsTyped) {
+    const struct {
+        const char* line;
+        const char* value;
+    } cases[] = {
+        {"Smith; Jones", "Smith; Jones"},
+        {"IEC 61000-4-4; Ed.3", "IEC 61000-4-4; Ed.3"},
+        {"C:\\temp\\new", "C:\\temp\\new"},
+        {"\"quoted\" text", "\"quoted\" text"},
+        {"50 % # rel.", "50 % # rel."},
+        {"a \\x41 b", "a \\x41 b"},
+        {"\"\"", "\"\""},
+        // As the program (and QSettings before it) writes them:
+        {"\"Smith; Jones\"", "Smith; Jones"},
+        {"C:\\\\Logs\\\\new\\\\", "C:\\Logs\\new\\"},
+        {"\\\"quoted\\\" text", "\"quoted\" text"},
+        {"\"  padded \"", "  padded "},
+        {"@@String(x)", "@String(x)"},
+    };
+    QByteArray content = "[INI_SECTION_TEST_INFO]\n";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        content += "KEY" + QByteArray::number(int(i)) + "=" + cases[i].line + "\n";
+    WriteRawFile(content);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(ReadProfileValue("INI_SECTION_TEST_INFO", QString("KEY%1").arg(i), "-"),
+                  QString::fromUtf8(cases[i].value))
+            << cases[i].line;
+}
+
+// A value is written as QSettings wrote it, so that a file of this version
+// reads the same in an earlier one.
+TEST_F(ProfileTest, ValuesAreWrittenInQSettingsForm) {
+    const QString values[] = {
+        "plain",    "Smith; Jones",  "a,b",   "x=y",        " lead",
+        "trail ",   "C:\\temp\\new", "\"q\"", "@String(x)", QString::fromUtf8("株式会社 計測"),
+        "tab\tbyte"};
+    QTemporaryDir dir;
+    for (const QString& value : values) {
+        const QString path = dir.filePath("qsettings.ini");
+        QFile::remove(path);
+        {
+            QSettings settings(path, QSettings::IniFormat);
+            settings.setValue("S/K", value);
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString line = QString::fromUtf8(file.readAll()).split('\n').value(1);
+        EXPECT_EQ("K=" + ToWrittenForm(value), line) << value.toStdString();
+    }
+}
+
+// Writing a setting changes its line alone: comments, hand-typed values, the
+// order and the line ends of everything else stay as they were.
+TEST_F(ProfileTest, WritingOneValueLeavesEveryOtherLineAsItWas) {
+    const QByteArray before = "\xEF\xBB\xBF; settings of the lab PC\r\n"
+                              "[INI_SECTION_TEST_INFO]\r\n"
+                              "INI_KEY_OPERATOR=Smith; Jones\r\n"
+                              "INI_KEY_STANDARD = IEC 61000-4-4; Ed.3\r\n"
+                              "\r\n"
+                              "[INI_SECTION_PROPERTY]\r\n"
+                              "INI_KEY_FOLDER=C:\\temp\\new\r\n";
+    WriteRawFile(before);
+    WriteProfileValue("INI_SECTION_TEST_INFO", "INI_KEY_MODEL", "EUT; rev. 2");
+    WriteProfileValue("INI_SECTION_PROPERTY", "INI_KEY_FOLDER", "/logs/new/");
+    WriteProfileValue("INI_SECTION_CONTACT_INFO", "INI_KEY_PHONE", "045");
+    EXPECT_EQ(RawFile(), "\xEF\xBB\xBF; settings of the lab PC\r\n"
+                         "[INI_SECTION_TEST_INFO]\r\n"
+                         "INI_KEY_MODEL=\"EUT; rev. 2\"\r\n"
+                         "INI_KEY_OPERATOR=Smith; Jones\r\n"
+                         "INI_KEY_STANDARD = IEC 61000-4-4; Ed.3\r\n"
+                         "\r\n"
+                         "[INI_SECTION_PROPERTY]\r\n"
+                         "INI_KEY_FOLDER=/logs/new/\r\n"
+                         "\r\n"
+                         "[INI_SECTION_CONTACT_INFO]\r\n"
+                         "INI_KEY_PHONE=045\r\n");
+    EXPECT_EQ(ReadProfileValue("INI_SECTION_TEST_INFO", "INI_KEY_OPERATOR", ""), "Smith; Jones");
+    EXPECT_EQ(ReadProfileValue("INI_SECTION_TEST_INFO", "INI_KEY_MODEL", ""), "EUT; rev. 2");
 }
 
 } // namespace

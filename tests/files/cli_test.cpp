@@ -8,7 +8,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace torvex {
 
@@ -88,7 +90,11 @@ TEST(Cli, ExitCodesAndMessages) {
          "TORVEX用リモートコントロールソフトのデータではありません\n"},
         {{"steps", dir.filePath("cut.tvx")}, 1, "予期しないファイル形式です。\n"},
         {{"steps", dir.filePath("none.tvx")}, 1, "torvex steps: no such file"},
-        {{"steps", dir.path()}, 1, "torvex steps: no such file"},
+        {{"steps", dir.path()}, 1, "torvex steps: " + dir.path() + " is a folder, not a file"},
+        {{"steps", "/dev/null"}, 1, "torvex steps: /dev/null is not a regular file"},
+        {{"report", dir.path(), "--out", dir.filePath("r.xlsx")},
+         1,
+         "torvex report: " + dir.path() + " is a folder"},
         {{"resave", dir.filePath("none.tvx"), dir.filePath("out.tvx")}, 1, "torvex resave: no such file"},
         {{"steps", bigFile, "--model", "K3"}, 2, "torvex steps: unknown model"},
         {{"steps"}, 2, "torvex steps: expects one FILE"},
@@ -108,6 +114,37 @@ TEST(Cli, ExitCodesAndMessages) {
         }
     }
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("out.tvx")));
+
+    // A file of the other model names the option that reads it.
+    for (const QStringList& args :
+         {QStringList{"steps", bigFile, "--model", "K1"},
+          QStringList{"report", bigFile, "--model", "K1", "--out", dir.filePath("r.xlsx")}}) {
+        const TORVEX_RUN r = RunTorvex(args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains("the file was made for the other model; try --model K2"))
+            << r.err.toStdString();
+    }
+
+    // A name that is not UTF-8 is named as such, not "no such file".
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/\xff.tvx";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const TORVEX_RUN r = RunProgram(
+        "/bin/sh",
+        {"-c", "exec \"$0\" steps \"$(printf '%s/\\377.tvx' \"$1\")\"", kTorvexProgram, dir.path()},
+        QProcessEnvironment::systemEnvironment());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("not valid UTF-8")) << r.err.toStdString();
+
+    // So is a file that may not be read, with the reason.
+    if (::geteuid() != 0) {
+        const QString locked = WriteData(dir, "locked.tvx", big);
+        QFile::setPermissions(locked, QFileDevice::Permissions());
+        const TORVEX_RUN l = RunTorvex({"steps", locked});
+        EXPECT_EQ(l.exitCode, 1);
+        EXPECT_TRUE(l.err.startsWith("torvex steps: cannot read " + locked + ": ")) << l.err.toStdString();
+    }
 }
 
 TEST(Cli, ResaveWritesWhatTheProgramSaves) {

@@ -211,6 +211,24 @@ TEST(SplashTest, FirstKeyOrButtonClosesItAndReachesNoOtherWindow) {
     }
 }
 
+// A splash made but not yet shown takes no input: the dialogs of the start-up
+// before it (a file that cannot be opened, the calibration notice) get their
+// keys and clicks, and it stays for its owner to delete.
+TEST(SplashTest, NotYetShownItTakesNoInput) {
+    QLineEdit other;
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    auto pSplash = std::make_unique<CSplashDlg>();
+    QPointer<CSplashDlg> guard(pSplash.get());
+    pSplash->Prepare();
+    QTest::keyClick(&other, Qt::Key_A);
+    QTest::mouseClick(&other, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(other.text(), "a");
+    EXPECT_FALSE(guard.isNull());
+    EXPECT_EQ(CSplashDlg::Current(), nullptr);
+}
+
 TEST(SplashTest, ClosesByItselfAfterItsTime) {
     auto* pSplash = new CSplashDlg;
     QSignalSpy closed(pSplash, &CSplashDlg::closed);

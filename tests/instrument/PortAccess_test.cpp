@@ -11,7 +11,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +62,21 @@ TEST(PortAccess, VerdictReasonAndRemedy) {
     // the remedy for the permission comes first.
     PORT_FACTS heldAndDenied = notMember;
     heldAndDenied.m_nHolderPid = 4711;
+    // A device of the group root: the advice names the serial lines' group.
+    PORT_FACTS rootGroup = Device(0660, 0, "root");
+    rootGroup.m_strSerialGroup = "dialout";
+    PORT_FACTS rootOnly = Device(0600, 0, "root");
+    rootOnly.m_strSerialGroup = "dialout";
+    PORT_FACTS file = open;
+    file.m_eKind = PORT_KIND_FILE;
+    PORT_FACTS folder = open;
+    folder.m_eKind = PORT_KIND_FOLDER;
+    PORT_FACTS nullDevice = open;
+    nullDevice.m_eKind = PORT_KIND_OTHER_DEVICE;
+    PORT_FACTS exclusive = open;
+    exclusive.m_bExclusive = true;
+    PORT_FACTS ptyShared = busy;
+    ptyShared.m_eKind = PORT_KIND_PTY;
 
     const Case cases[] = {
         {"missing", missing, PORT_ACCESS_MISSING, "does not exist", "plugged in"},
@@ -73,6 +90,13 @@ TEST(PortAccess, VerdictReasonAndRemedy) {
         {"busy", busy, PORT_ACCESS_BUSY, "process 4711 (minicom)", "close that program"},
         {"busy, holder unnamed", busyUnknown, PORT_ACCESS_BUSY, "process 4711", "close that program"},
         {"held and denied", heldAndDenied, PORT_ACCESS_NOT_IN_GROUP, "dialout", "usermod"},
+        {"group root", rootGroup, PORT_ACCESS_DENIED, "\"root\"", "give the group \"dialout\""},
+        {"root alone", rootOnly, PORT_ACCESS_DENIED, "600", "give the group \"dialout\""},
+        {"a file", file, PORT_ACCESS_NOT_SERIAL, "regular file", "serial device"},
+        {"a folder", folder, PORT_ACCESS_NOT_SERIAL, "folder", "serial device"},
+        {"/dev/null", nullDevice, PORT_ACCESS_NOT_SERIAL, "not a serial line", "serial device"},
+        {"held alone", exclusive, PORT_ACCESS_BUSY, "for itself alone", "close that program"},
+        {"pseudo-terminal held open", ptyShared, PORT_ACCESS_OK, "", ""},
     };
     for (const Case& c : cases) {
         const PORT_ACCESS_RESULT r = JudgePortAccess(c.facts);
@@ -179,7 +203,10 @@ TEST(PortAccess, LockFilesNameTheHolderWhileItRuns) {
     }
 }
 
-TEST(PortAccess, AnotherProcessHoldingThePseudoTerminalMakesItBusy) {
+// Another program may hold a pseudo-terminal open and it may still be opened
+// (the simulator holds its own line while it serves); held for itself alone
+// (TIOCEXCL) or locked by a running program, it is busy.
+TEST(PortAccess, APseudoTerminalIsBusyOnlyWhenHeldAlone) {
     CSimulatedPorts ports({SimOptions()});
     ASSERT_TRUE(ports.Started());
     const QString device = ports[0].DevicePath();
@@ -190,12 +217,20 @@ TEST(PortAccess, AnotherProcessHoldingThePseudoTerminalMakesItBusy) {
         CHolder holder(device);
         const PORT_FACTS f = GatherPortFacts(device, {locks.path()});
         EXPECT_EQ(f.m_nHolderPid, holder.Pid());
-        const PORT_ACCESS_RESULT r = JudgePortAccess(f);
-        EXPECT_EQ(r.m_eAccess, PORT_ACCESS_BUSY);
-        EXPECT_TRUE(r.m_strReason.contains(QString("process %1 (sleep)").arg(holder.Pid())))
-            << qPrintable(r.m_strReason);
+        EXPECT_EQ(f.m_eKind, PORT_KIND_PTY);
+        EXPECT_EQ(JudgePortAccess(f).m_eAccess, PORT_ACCESS_OK);
     }
     EXPECT_EQ(GatherPortFacts(device, {locks.path()}).m_nHolderPid, 0);
+    {
+        const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ioctl(fd, TIOCEXCL), 0);
+        const PORT_ACCESS_RESULT r = JudgePortAccess(GatherPortFacts(device, {locks.path()}));
+        ::ioctl(fd, TIOCNXCL);
+        ::close(fd);
+        EXPECT_EQ(r.m_eAccess, PORT_ACCESS_BUSY);
+        EXPECT_TRUE(r.m_strReason.contains("for itself alone")) << qPrintable(r.m_strReason);
+    }
 
     // A lock file of a running program: /dev/pts/N is locked as LCK..pts_N.
     CHolder sleeper(locks.filePath("other"));

@@ -27,7 +27,7 @@ echo "package: $(basename "$deb")"
 control=$(dpkg-deb -f "$deb")
 echo "$control" | grep -qx 'Package: torvex-pilot' || fail "package name"
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in fonts-noto-cjk libqt6core6 libqt6widgets6 libqt6serialport6 libxlsxwriter4 libc6; do
+for dep in fonts-noto-cjk libqt6sql6-sqlite libqt6core6 libqt6widgets6 libqt6serialport6 libxlsxwriter4 libc6; do
     echo "$depends" | grep -q "\\b$dep\\b" || fail "Depends lacks $dep: $depends"
 done
 
@@ -48,11 +48,21 @@ for page in torvex_pilot torvex torvex-sim; do
         fail "man page $page"
     fi
 done
-for manual in "TORVEX_Pilot取扱説明書.pdf" TORVEX_Pilot_Manual_en.pdf; do
-    f=$doc/$manual
+docs=$(dirname "$0")/../../docs
+for manual in "ja TORVEX_Pilot取扱説明書.pdf" "en TORVEX_Pilot_Manual_en.pdf"; do
+    lang=${manual%% *}
+    f=$doc/${manual#* }
     if [ -f "$f" ] && [ "$(head -c 5 "$f")" = "%PDF-" ]; then
         pages=$(pdfinfo "$f" | sed -n 's/^Pages: *//p')
         [ "${pages:-0}" -ge 10 ] || fail "manual $manual has ${pages:-no} pages"
+        # Its text keeps every number of the source: copying, searching and
+        # screen readers see what the page shows.
+        pdftotext "$f" "$work/manual.txt"
+        grep -o '[0-9][0-9]*' "$docs/manual.$lang.md" | sort -u >"$work/numbers.md"
+        grep -o '[0-9][0-9]*' "$work/manual.txt" | sort -u >"$work/numbers.pdf"
+        lost=$(comm -23 "$work/numbers.md" "$work/numbers.pdf" | tr '\n' ' ')
+        [ -z "$lost" ] || fail "manual $manual loses the numbers $lost"
+        grep -q 'TORVEX-K2' "$work/manual.txt" || fail "manual $manual lacks the text TORVEX-K2"
     else
         fail "manual $manual"
     fi
@@ -73,7 +83,7 @@ if [ -f "$desktop" ]; then
 else
     fail "desktop entry"
 fi
-metainfo=$root/usr/share/metainfo/example.kelvora.TORVEX_Pilot.metainfo.xml
+metainfo=$root/usr/share/metainfo/com.kelvora.torvex_pilot.metainfo.xml
 [ -f "$metainfo" ] || fail "AppStream metainfo"
 grep -q '<launchable type="desktop-id">torvex_pilot.desktop</launchable>' "$metainfo" ||
     fail "metainfo does not launch the desktop entry"
@@ -88,15 +98,40 @@ for size in 16 22 24 32 48 64 128 256; do
     png=$root/usr/share/icons/hicolor/${size}x$size/apps/torvex_pilot.png
     [ "$(file -b "$png" 2>/dev/null | cut -d, -f2)" = " $size x $size" ] || fail "icon $size: $(file -b "$png" 2>&1)"
 done
-completion=$root/usr/share/bash-completion/completions/torvex
-# The completion offers the commands, and the models after --model.
-words=$(bash -c '. "$1"; COMP_WORDS=(torvex ""); COMP_CWORD=1; _torvex; echo "${COMPREPLY[*]}"' sh "$completion") ||
-    fail "bash completion"
-for cmd in steps resave run report ports sim; do
-    case " $words " in *" $cmd "*) ;; *) fail "bash completion lacks $cmd: $words" ;; esac
+# Completion of the three programs in bash (as bash-completion loads it, with
+# extglob), zsh and fish.
+bash_completes() { # PROGRAM WORDS...: what bash offers for the last word
+    prog=$1
+    shift
+    bash -c 'shopt -s extglob; . "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); cd "$0"
+             f=$(complete -p "${COMP_WORDS[0]}" | sed "s/.*-F \([^ ]*\).*/\1/"); $f; echo "${COMPREPLY[*]}"' \
+        "$work/files" "$root/usr/share/bash-completion/completions/$prog" "$prog" "$@"
+}
+mkdir "$work/files"
+touch "$work/files/a.tvx" "$work/files/B.TVX" "$work/files/c.tvxs" "$work/files/d.txt"
+expect_completion() { # EXPECTED PROGRAM WORDS...
+    expected=$1
+    shift
+    got=$(bash_completes "$@" 2>&1) || true
+    got=$(echo "$got" | tr ' ' '\n' | sort | tr '\n' ' ')
+    [ "$got" = "$expected " ] || fail "bash completion of '$*': '$got', not '$expected '"
+}
+expect_completion "--help --lang --quiet --version -V help history ports report resave run sim steps" torvex ""
+expect_completion "K1 K2" torvex run x.tvx --model ""
+expect_completion "en ja" torvex --lang ""
+expect_completion "show" torvex history ""
+expect_completion "csv json tsv" torvex history --format ""
+expect_completion "B.TVX a.tvx c.tvxs" torvex steps ""
+expect_completion "B.TVX a.tvx c.tvxs" torvex_pilot ""
+expect_completion "--simulate" torvex_pilot --sim
+expect_completion "--bad-bcc --baud" torvex-sim --ba
+expect_completion "--bad-bcc --baud" torvex run x.tvx --simulate --ba
+[ -f "$root/usr/share/zsh/vendor-completions/_torvex" ] || fail "zsh completion"
+head -n 1 "$root/usr/share/zsh/vendor-completions/_torvex" | grep -qx '#compdef torvex torvex_pilot torvex-sim' ||
+    fail "zsh completion does not name the three programs"
+for prog in torvex torvex_pilot torvex-sim; do
+    [ -f "$root/usr/share/fish/vendor_completions.d/$prog.fish" ] || fail "fish completion of $prog"
 done
-models=$(bash -c '. "$1"; COMP_WORDS=(torvex run x.tvx --model ""); COMP_CWORD=4; _torvex; echo "${COMPREPLY[*]}"' sh "$completion")
-[ "$models" = "K2 K1" ] || fail "bash completion of --model: $models"
 
 # The unpacked programs run; the port list of an empty search says so.
 "$root/usr/bin/torvex" --version | grep -q '^torvex [0-9]' || fail "torvex --version"
@@ -105,11 +140,16 @@ TORVEX_PORTS_ONLY=1 "$root/usr/bin/torvex" ports >/dev/null || status=$?
 [ "$status" -eq 1 ] || fail "torvex ports without ports exits $status"
 "$root/usr/bin/torvex" steps "$doc/examples/three_steps.tvx" >/dev/null || fail "torvex steps"
 
-# lintian as Debian's archive would run it: no error and no warning.
+# lintian as Debian's archive would run it: no error and no warning; and
+# pedantic, no tag of the hardening the programs must be built with.
 lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || {
     grep -v 'root privileges' "$work/lintian.log"
     fail "lintian"
 }
+lintian --pedantic --display-info --tag-display-limit 0 "$deb" >"$work/lintian-pedantic.log" 2>&1 || true
+if grep -E ' (hardening|appstream)-' "$work/lintian-pedantic.log"; then
+    fail "lintian --pedantic: hardening or AppStream tags"
+fi
 
 if [ "$fails" -ne 0 ]; then
     echo "$fails check(s) failed"

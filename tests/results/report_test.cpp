@@ -7,10 +7,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace torvex {
 
@@ -175,6 +180,40 @@ TEST_F(ReportFixture, SevenEntrySequence) {
     EXPECT_FALSE(book.Has(0, "AB14"));
 }
 
+// A sheet has room for the condition blocks of 4,096 tests side by side; the
+// next ones start a band of the same rows below, 24 rows further down. (The
+// first sheet alone is read back: reading 4,100 sheets takes a minute.)
+TEST_F(ReportFixture, ConditionBlocksBeyondTheLastColumnGoBelow) {
+    MakeSequence(std::vector<std::pair<int, int32_t>>(4098, {0, JUDGE_NONE}), QStringLiteral("many.tvxs"));
+    const QString path = dir.filePath("many.xlsx");
+    QString error;
+    ASSERT_TRUE(WriteReport(*CollectReport(doc, TAB_SEQUENCE, property, MODEL_K2), path, &error))
+        << error.toStdString();
+    // The inline texts of the first sheet by cell, and the number of sheets.
+    QProcess p;
+    p.start("/usr/bin/python3", {"-c",
+                                 "import json, re, sys, zipfile\n"
+                                 "z = zipfile.ZipFile(sys.argv[1])\n"
+                                 "xml = z.read('xl/worksheets/sheet1.xml').decode()\n"
+                                 "cells = dict(re.findall(r'<c "
+                                 "r=\"([A-Z]+[0-9]+)\"[^>]*t=\"inlineStr\"><is><t[^>]*>([^<]*)</t>', xml))\n"
+                                 "n = z.read('xl/workbook.xml').decode().count('<sheet ')\n"
+                                 "json.dump({'sheets': n, 'cells': cells}, sys.stdout, ensure_ascii=False)\n",
+                                 path});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QJsonObject root = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    EXPECT_EQ(root["sheets"].toInt(), 4100);
+    const QJsonObject cells = root["cells"].toObject();
+    const std::pair<const char*, const char*> expected[] = {
+        {"B14", "No.1"},    {"C14", "T1"},    {"XFB14", "No.4096"}, {"XFC14", "T4096"}, {"B35", "試験時間"},
+        {"B38", "No.4097"}, {"C38", "T4097"}, {"F38", "No.4098"},   {"G38", "T4098"},   {"B59", "試験時間"},
+    };
+    for (const auto& [ref, text] : expected)
+        EXPECT_EQ(cells[ref].toString(), QString::fromUtf8(text)) << ref;
+    EXPECT_FALSE(cells.contains("J38"));
+    EXPECT_FALSE(cells.contains("B36"));
+}
+
 TEST_F(ReportFixture, SequenceFileNameIsReadAsTyped) {
     const struct {
         QString path, text;
@@ -265,6 +304,31 @@ TEST_F(ReportFixture, FailuresAreToldWithTheirReasonAndPath) {
     old.close();
     EXPECT_TRUE(WriteReport(data, old.fileName(), &error)) << error.toStdString();
     EXPECT_EQ(ReadReportBook(old.fileName()).m_listSheets.size(), 3);
+}
+
+// A report cut off while it is written (a crash, a kill, memory running out in
+// the library) leaves nothing behind in the target's folder, and one that is
+// written leaves nothing but itself.
+TEST_F(ReportFixture, ACutOffWorkbookLeavesNothingBehind) {
+    MakeSequence({{3, JUDGE_PASS}, {2, JUDGE_FAIL}}, QString());
+    const CReportData data = *CollectReport(doc, TAB_SEQUENCE, property, MODEL_K2);
+    const QString out = dir.filePath("cut/out.xlsx");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("cut")));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        CReportFile report(data);
+        const bool bOk = report.Open(out) && report.AddTest(data.m_listTest[0]);
+        ::_exit(bOk ? 0 : 1); // ends there, as a crash would
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    EXPECT_EQ(QDir(dir.filePath("cut")).entryList(all), QStringList());
+    QString error;
+    ASSERT_TRUE(WriteReport(data, out, &error)) << error.toStdString();
+    EXPECT_EQ(QDir(dir.filePath("cut")).entryList(all), QStringList{"out.xlsx"});
 }
 
 // A text a workbook cannot hold (XML 1.0 forbids C0 controls but tab, CR and
