@@ -103,11 +103,19 @@ bool LoadRun(const QString& command, qint64 nId, CJournal& journal, JOURNAL_RUN&
     if (!OpenJournal(journal, bMissing)) return false;
     const std::optional<JOURNAL_RUN> r = bMissing ? std::nullopt : journal.Run(nId);
     if (!r) {
-        Err(QString("torvex %1: no run %2 in the journal\n").arg(command).arg(nId));
+        // A run that cannot be read is not a run that is not there.
+        if (journal.ReadFailed())
+            Err(QString("torvex %1: the journal is damaged: %2\n").arg(command, journal.LastError()));
+        else
+            Err(QString("torvex %1: no run %2 in the journal\n").arg(command).arg(nId));
         return false;
     }
     run = *r;
     steps = journal.Steps(nId);
+    if (journal.ReadFailed()) {
+        Err(QString("torvex %1: the journal is damaged: %2\n").arg(command, journal.LastError()));
+        return false;
+    }
     return true;
 }
 

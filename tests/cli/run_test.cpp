@@ -40,6 +40,21 @@ TEST(CliRun, RunsADataFileOnTheSimulator) {
     EXPECT_FALSE(quiet.err.contains("progress:")) << quiet.err.toStdString();
 }
 
+// An empty data file holds no condition: the run is refused before anything
+// reaches the instrument.
+TEST(CliRun, AnEmptyFileIsNotRun) {
+    QTemporaryDir dir;
+    const QString empty = dir.filePath("empty.tvx");
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString log = dir.filePath("commands.log");
+    const TORVEX_RUN r = RunTorvex({"run", empty, "--simulate", "--log", log, "--yes", "--log-folder", dir.path()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("is empty: it holds no test condition")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("summary: 0 steps run, 0 passed; file not loaded")) << r.out.toStdString();
+    QFile commands(log);
+    EXPECT_TRUE(!commands.open(QIODevice::ReadOnly) || commands.readAll().isEmpty());
+}
+
 TEST(CliRun, SequenceWithStopEveryStepGoesOnByItself) {
     QTemporaryDir logs;
     const TORVEX_RUN r = RunTorvex({"run", kExamples + "two_tests.tvxs", "--simulate", "--time-scale", "50",
@@ -69,6 +84,48 @@ TEST(CliRun, InterruptStopsTheRun) {
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_TRUE(out.contains(QStringLiteral("message: 試験を停止しました。"))) << out.toStdString();
     EXPECT_TRUE(out.contains("end\t-\t1\t------"));
+}
+
+// Ctrl+C while the start question waits for an answer stops there: nothing
+// is started. Two signals during a step end the program at once, and the
+// step counts as run and stopped on the console and in the journal alike.
+TEST(CliRun, InterruptAtTheQuestionAndTwiceDuringAStep) {
+    QTemporaryDir dir;
+    QProcess asked;
+    asked.start(kTorvexProgram, {"run", kExamples + "three_steps.tvx", "--simulate", "--log", dir.filePath("asked.log"),
+                                 "--log-folder", dir.path()});
+    ASSERT_TRUE(asked.waitForStarted());
+    QString err;
+    for (int i = 0; i < 200 && !err.contains("question:"); ++i) {
+        asked.waitForReadyRead(50);
+        err += QString::fromUtf8(asked.readAllStandardError());
+    }
+    ASSERT_TRUE(err.contains("question:")) << err.toStdString();
+    ::kill(pid_t(asked.processId()), SIGINT);
+    ASSERT_TRUE(asked.waitForFinished(10000));
+    const QString out = QString::fromUtf8(asked.readAllStandardOutput());
+    EXPECT_EQ(asked.exitCode(), 1);
+    EXPECT_TRUE(out.contains("summary: 0 steps run, 0 passed; stopped")) << out.toStdString();
+    QFile log(dir.filePath("asked.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(log.readAll().split('\n').contains("CA"));
+
+    QProcess twice;
+    twice.start(kTorvexProgram, {"run", kExamples + "three_steps.tvx", "--simulate", "--yes", "--log-folder", dir.path()});
+    ASSERT_TRUE(twice.waitForStarted());
+    QString twiceOut;
+    for (int i = 0; i < 200 && !twiceOut.contains("start\t"); ++i) {
+        twice.waitForReadyRead(50);
+        twiceOut += QString::fromUtf8(twice.readAllStandardOutput());
+    }
+    ASSERT_TRUE(twiceOut.contains("start\t-\t1\t"));
+    ::kill(pid_t(twice.processId()), SIGTERM);
+    ::kill(pid_t(twice.processId()), SIGTERM);
+    ASSERT_TRUE(twice.waitForFinished(15000));
+    twiceOut += QString::fromUtf8(twice.readAllStandardOutput());
+    EXPECT_TRUE(twiceOut.contains("summary: 1 steps run, 0 passed; stopped")) << twiceOut.toStdString();
+    const TORVEX_RUN history = RunTorvex({"history"});
+    EXPECT_TRUE(history.out.section('\n', 1, 1).contains("\tstopped\t")) << history.out.toStdString();
 }
 
 TEST(CliRun, NoInstrumentAndWrongUsage) {

@@ -74,6 +74,8 @@ TEST(Cli, ExitCodesAndMessages) {
                                                     "abc",
                                                     4));
     WriteBytes(dir.filePath("cut.tvx"), ReadBytes(bigFile).left(200));
+    WriteBytes(dir.filePath("empty.tvx"), QByteArray());
+    const QString empty = dir.filePath("empty.tvx");
     struct Case {
         QStringList args;
         int code;
@@ -96,6 +98,10 @@ TEST(Cli, ExitCodesAndMessages) {
          1,
          "torvex report: " + dir.path() + " is a folder"},
         {{"resave", dir.filePath("none.tvx"), dir.filePath("out.tvx")}, 1, "torvex resave: no such file"},
+        // An empty file holds no condition: nothing is made up from it.
+        {{"steps", empty}, 1, "torvex steps: " + empty + " is empty: it holds no test condition"},
+        {{"resave", empty, dir.filePath("out.tvx")}, 1, "torvex resave: " + empty + " is empty"},
+        {{"report", empty, "--out", dir.filePath("r.xlsx")}, 1, "torvex report: " + empty + " is empty"},
         {{"steps", bigFile, "--model", "K3"}, 2, "torvex steps: unknown model"},
         {{"steps"}, 2, "torvex steps: expects one FILE"},
         {{"resave", bigFile}, 2, "torvex resave: expects IN and OUT"},

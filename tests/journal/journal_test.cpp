@@ -25,6 +25,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace torvex {
@@ -156,8 +157,97 @@ TEST_F(JournalTest, AbandonedRunsAreThoseOfDeadProcesses) {
     const qint64 alive = m_journal.BeginRun(start, {});
     start.m_nProcess = 0; // unknown: taken for dead
     const qint64 dead = m_journal.BeginRun(start, {});
-    EXPECT_EQ(m_journal.UnfinishedRuns(), (std::vector<qint64>{alive, dead}));
-    EXPECT_EQ(m_journal.AbandonedRuns(), (std::vector<qint64>{dead}));
+    // A crashed program its parent has not reaped yet is gone all the same.
+    const pid_t zombie = fork();
+    if (zombie == 0) _exit(0);
+    ASSERT_GT(zombie, 0);
+    usleep(100000);
+    start.m_nProcess = zombie;
+    const qint64 crashed = m_journal.BeginRun(start, {});
+    EXPECT_EQ(m_journal.UnfinishedRuns(), (std::vector<qint64>{alive, dead, crashed}));
+    EXPECT_EQ(m_journal.AbandonedRuns(), (std::vector<qint64>{dead, crashed}));
+    waitpid(zombie, nullptr, 0);
+}
+
+// A crashed run ends when its last event was journalled; one brought back and
+// started again is open once more. A step run again keeps its earlier
+// attempt: what it ended with stays in the record as an event.
+TEST_F(JournalTest, ACrashedRunEndsAtItsLastEventAndAStepRunAgainKeepsItsAttempt) {
+    ASSERT_TRUE(m_journal.Open(Folder()));
+    DocFixture f;
+    const qint64 run = m_journal.BeginRun(DescribeRun(f.doc, TAB_MANUAL, f.property, MODEL_K2, "sim"), {}, 1000);
+    ASSERT_GT(run, 0);
+    EXPECT_TRUE(m_journal.StepStarted(run, 0, 0, 2000));
+    EXPECT_TRUE(m_journal.StepEnded(run, 0, 0, JUDGE_FAIL, 3000));
+    EXPECT_TRUE(m_journal.SetSteps(run, {{0, 0, JUDGE_FAIL, QStringLiteral("煙"), -1, -1}}, "judgment", 3500));
+    EXPECT_EQ(m_journal.LastEventAt(run), 3500);
+    EXPECT_TRUE(m_journal.EndRun(run, OUTCOME_ENDED, QByteArray(), m_journal.LastEventAt(run)));
+    EXPECT_EQ(m_journal.Run(run)->m_msEnded, 3500);
+
+    EXPECT_TRUE(m_journal.ReopenRun(run, 9000));
+    EXPECT_FALSE(m_journal.Run(run)->IsFinished());
+    EXPECT_TRUE(m_journal.StepStarted(run, 0, 0, 9100));
+    EXPECT_TRUE(m_journal.StepEnded(run, 0, 0, JUDGE_PASS, 9200));
+    EXPECT_EQ(m_journal.Steps(run).front().m_nJudge, JUDGE_PASS);
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "reader");
+    {
+        db.setDatabaseName(m_journal.Path());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT judgment, text FROM events WHERE kind = 'attempt'")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), JUDGE_FAIL);
+        EXPECT_EQ(q.value(1).toString(), QStringLiteral("煙"));
+        EXPECT_FALSE(q.next());
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("reader");
+}
+
+// A database of another program's layout is not a journal of ours: reading
+// says so, and the program keeps it aside and starts its own. A damaged page
+// is told as damage, not as a run that is not there.
+TEST_F(JournalTest, AForeignOrDamagedJournalIsToldSo) {
+    QDir().mkpath(Folder());
+    const QString path = Folder() + "/" + CJournal::FileName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE runs(name TEXT, price REAL)"));
+        ASSERT_TRUE(q.exec("PRAGMA user_version=2"));
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("foreign");
+    CJournal reader;
+    EXPECT_FALSE(reader.OpenForReading(Folder()));
+    EXPECT_TRUE(reader.LastError().contains("another program")) << reader.LastError().toStdString();
+    qint64 run = -1;
+    {
+        CJournal writer;
+        ASSERT_TRUE(writer.Open(Folder()));
+        EXPECT_FALSE(writer.KeptAside().isEmpty());
+        DocFixture f;
+        run = writer.BeginRun(DescribeRun(f.doc, TAB_MANUAL, f.property, MODEL_K2, "sim"), {});
+        ASSERT_GT(run, 0);
+        writer.StepStarted(run, 0, 0);
+        writer.EndRun(run, OUTCOME_STOPPED);
+    } // closed: everything is in the file itself
+
+    // Garbage over every page but the first (the layout stays readable).
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_GT(file.size(), 4096);
+    file.seek(4096);
+    file.write(QByteArray(int(file.size()) - 4096, '\x5a'));
+    file.close();
+    CJournal damaged;
+    ASSERT_TRUE(damaged.OpenForReading(Folder()));
+    EXPECT_FALSE(damaged.Run(run).has_value());
+    EXPECT_TRUE(damaged.ReadFailed());
+    EXPECT_FALSE(damaged.LastError().isEmpty());
 }
 
 // The recorder: a run is begun at the first step, its steps journalled, a pause
