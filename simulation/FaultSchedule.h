@@ -50,6 +50,7 @@ struct FAULT_SCHEDULE {
     bool bStopEveryStep = false;
     bool bCancelStart = false; // the operator answers the start question with Cancel
     int64_t nStartAtUs = 0;    // when START is pressed (the idle poll runs before)
+    int nReadMs = 0;           // how long the operator reads a message; the window goes on meanwhile
 
     // The instrument.
     int nDischargeMs = 0;

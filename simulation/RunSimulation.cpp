@@ -35,6 +35,10 @@ public:
     void Message(const QString& strText) override {
         m_texts << strText;
         if (m_fnOnMessage) m_fnOnMessage(strText);
+        // A message box is modal: the window's events and the instrument's
+        // jobs go on while it is up.
+        if (m_pClock && m_nReadMs > 0)
+            m_pClock->RunUntil([] { return false; }, m_pClock->NowUs() + int64_t(m_nReadMs) * 1000);
     }
     bool AskOkCancel(const QString& strText) override {
         m_texts << strText;
@@ -52,6 +56,8 @@ public:
     QString SaveFileName(const QString&, const QString&, const QStringList&, const QString&) override { return {}; }
 
     bool m_bCancelStart = false;
+    CVirtualClock* m_pClock = nullptr;
+    int m_nReadMs = 0;
     std::function<void(const QString&)> m_fnOnMessage;
     QStringList m_texts;
 };
@@ -117,6 +123,8 @@ SIMULATION_RESULT CRunSimulation::Run(const FAULT_SCHEDULE& sch) {
 
     CSimulatedOperator dialog;
     dialog.m_bCancelStart = sch.bCancelStart;
+    dialog.m_pClock = &clock;
+    dialog.m_nReadMs = sch.nReadMs;
     // I6: a lost line is told together with the output the instrument may still give.
     m_messages.clear();
     dialog.m_fnOnMessage = [&](const QString& strText) {
@@ -375,6 +383,7 @@ SIMULATION_RESULT CRunSimulation::Run(const FAULT_SCHEDULE& sch) {
             for (const CExecData& step : StepsOf(sch.bSequence ? e : -1))
                 res.judgments.push_back(step.m_nJudge);
         res.messages = dialog.m_texts;
+        res.outputs = instrument.Runs();
         if (m_bTrace) {
             std::vector<std::pair<int64_t, QString>> lines;
             for (const SENT_FRAME& f : link.Sent())

@@ -19,6 +19,7 @@ struct SIMULATION_RESULT {
     int64_t nEndUs = 0;     // virtual time when it was over
     QStringList messages;   // every text the operator was shown or asked
     std::vector<int> judgments; // every step's judgment at the end, entry after entry
+    std::vector<CSimInstrument::RUN> outputs; // every output the instrument ran
     QStringList violations; // the invariants it broke, each with what showed it
     QStringList trace;      // with tracing on: the frames, messages and steps, in order
     bool Ok() const { return violations.isEmpty(); }

@@ -138,6 +138,21 @@ TEST_F(RunSimulationTest, ALineLostDuringOutputSaysTheOutputMayBeOn) {
     EXPECT_TRUE(r.messages.last().contains(kOutputMayBeOn));
 }
 
+// The line falls silent while a step's output runs and comes back while the
+// operator still reads why: the program keeps asking for the output to stop,
+// and the instrument stops it long before the step's own end.
+TEST_F(RunSimulationTest, WhileTheLostMessageIsUpTheOutputIsStoppedOnceTheLineAnswers) {
+    FAULT_SCHEDULE s = Manual(1, 60);
+    s.line.silences.push_back({2 * kSecond, 8 * kSecond});
+    s.nReadMs = 20000;
+    const SIMULATION_RESULT r = Run(s);
+    EXPECT_EQ(r.strWhy, "lost");
+    ASSERT_EQ(r.outputs.size(), 1u);
+    EXPECT_FALSE(r.outputs[0].bCompleted);
+    EXPECT_GT(r.outputs[0].dEnd, 8.0); // stopped once the line answered again,
+    EXPECT_LT(r.outputs[0].dEnd, 15.0); // not run to its 60 s
+}
+
 // The journal cannot be written for eight seconds in the middle of a run: the
 // operator is told, every event is written once it can be, and the run's
 // records agree (checked by the simulation).
