@@ -21,7 +21,8 @@ namespace torvex {
 
 namespace {
 
-constexpr int64_t kSecond = 1'000'000;
+constexpr int64_t kMs = 1000;
+constexpr int64_t kSecond = 1000 * kMs;
 
 const QString kLost = QStringLiteral("TORVEXと通信できません。");
 const QString kOutputMayBeOn = QStringLiteral("出力が続いている可能性があります。");
@@ -227,6 +228,11 @@ SIMULATION_RESULT CRunSimulation::Run(const FAULT_SCHEDULE& sch) {
         int64_t nPausedSince = -1;
         std::function<void()> watchPause = [&] {
             if (run.IsOver()) return;
+            if (engine.IsBusy()) {
+                // A poll in hand says "running" until its status is in: look again shortly.
+                clock.At(clock.NowUs() + 50 * kMs, watchPause);
+                return;
+            }
             if (engine.State() != RunState::Paused) {
                 nPausedSince = -1;
             } else if (nPausedSince < 0) {
