@@ -39,6 +39,9 @@ public:
     QPushButton* StartButton() const { return m_pStart; }
     QPushButton* StopButton() const { return m_pStop; }
     QToolButton* LineSwitch() const { return m_pLine; }
+    QLabel* Lamp() const { return m_pLamp; }
+    // The three read-outs with their captions.
+    QWidget* Readouts() const { return m_pTimesBox; }
     QProgressBar* StepProgress() const { return m_pStepBar; }
     QProgressBar* TestProgress() const { return m_pTestBar; }
     // The text a read-out shows, for the tests ("0h 1m 0s" or "24時間以上").
