@@ -10,6 +10,7 @@
 #include "gui/journal/HistoryDlg.h"
 #include "gui/widgets/Fonts.h"
 #include "gui/widgets/Pictures.h"
+#include "gui/widgets/ScreenFit.h"
 #include "model/OperatorDialog.h"
 #include "session/Session.h"
 
@@ -24,8 +25,6 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QScreen>
-#include <QScrollArea>
 #include <QUrl>
 #include <QWindow>
 
@@ -36,16 +35,10 @@ CMainFrame::CMainFrame(CSession& session, QWidget* pParent, Screens eScreens)
     // A window shows the application's icon; only without one is it drawn here.
     if (QGuiApplication::windowIcon().isNull()) setWindowIcon(ProgramIcon());
     setWindowTitle(tr("無題 - TORVEX_Pilot"));
+    // The view fits itself to the window: its run panel never scrolls, its
+    // condition screens scroll where they have less room than they need.
     m_pView = new CTorvexView(session, this);
-    // The view scrolls where the window is smaller than the shown tab needs.
-    m_pScroll = new QScrollArea(this);
-    m_pScroll->setFrameShape(QFrame::NoFrame);
-    m_pScroll->setWidgetResizable(true);
-    // Clicks on the screens' own empty parts must not move the focus here;
-    // Tab still brings every control into sight.
-    m_pScroll->setFocusPolicy(Qt::NoFocus);
-    m_pScroll->setWidget(m_pView);
-    setCentralWidget(m_pScroll);
+    setCentralWidget(m_pView);
     BuildMenus();
     statusBar()->showMessage(IdleText());
     // A menu or a toolbar button passed over leaves an empty status tip behind:
@@ -87,24 +80,12 @@ void CMainFrame::BuildScreens() {
     WatchFirstPaint(this);
 }
 
-QRect FittedWindowRect(const QRect& available, const QSize& preferred) {
-    QSize size = preferred.boundedTo(available.size());
-    QRect rect(QPoint(0, 0), size);
-    rect.moveCenter(available.center());
-    return rect;
-}
-
 void CMainFrame::FitToScreen() {
     // 1366 x 768 where the screen has room, never more than its work area
     // (a scaled display has fewer logical pixels), centred on it. The view
-    // scrolls, so any size down to the least usable one is allowed.
-    const QScreen* pScreen = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect available = pScreen ? pScreen->availableGeometry() : QRect(0, 0, 1366, 768);
-    setMinimumSize(QSize(640, 400).boundedTo(available.size()));
-    // The frame the window system adds is not known before the window is shown:
-    // allow for a title bar and borders of the usual size.
-    const QSize frame(8, 36);
-    const QRect rect = FittedWindowRect(available.adjusted(0, 0, -frame.width(), -frame.height()), QSize(1366, 768));
+    // reflows, so any size down to the least usable one is allowed.
+    setMinimumSize(QSize(640, 400).boundedTo(WorkArea(this).size()));
+    const QRect rect = WindowRectOn(this, QSize(1366, 768));
     resize(rect.size());
     move(rect.topLeft());
 }

@@ -1,12 +1,10 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QRect>
 
 class QAction;
 class QLabel;
 class QMenu;
-class QScrollArea;
 
 namespace torvex {
 
@@ -14,10 +12,6 @@ class CTorvexDoc;
 class CTorvexView;
 class COperatorDialog;
 class CSession;
-
-// The window's place on a screen's work area: the preferred size bounded by
-// the area, centred on it.
-QRect FittedWindowRect(const QRect& available, const QSize& preferred);
 
 // The main window: menu, toolbar, status bar and the tab view.
 class CMainFrame : public QMainWindow {
@@ -71,7 +65,6 @@ private:
     CTorvexDoc& m_doc;
     COperatorDialog& m_dialog;
     CTorvexView* m_pView;
-    QScrollArea* m_pScroll = nullptr;
     QMenu* m_pFileMenu = nullptr;
     QMenu* m_pRecentMenu = nullptr;
 };

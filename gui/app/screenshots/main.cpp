@@ -29,6 +29,7 @@
 #include "gui/widgets/Fonts.h"
 #include "gui/widgets/MessageBoxDialog.h"
 #include "gui/widgets/Pictures.h"
+#include "gui/widgets/ScreenFit.h"
 #include "instrument/TorvexCntl.h"
 #include "run/SequenceListLogic.h"
 #include "session/Session.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
     }
     QDir().mkpath(folder);
     bool bOk = true;
+    KeepDialogsOnScreen();
 
     WriteContactDefaults();
     WriteProfileValue(INI_SECTION_MACHINE_TYPE, INI_KEY_MACHINE_TYPE_CALIBRATION, QStringLiteral("1"));
