@@ -1412,6 +1412,22 @@ Continue?</translation>
         <source>取扱説明書を表示できませんでした</source>
         <translation>The operator&apos;s manual could not be shown</translation>
     </message>
+    <message>
+        <source>一時停止中：No.%1のステップ%2</source>
+        <translation>Paused: No.%1, step %2</translation>
+    </message>
+    <message>
+        <source>試験中：No.%1のステップ%2</source>
+        <translation>Testing: No.%1, step %2</translation>
+    </message>
+    <message>
+        <source>一時停止中：ステップ%1</source>
+        <translation>Paused: step %1</translation>
+    </message>
+    <message>
+        <source>試験中：ステップ%1</source>
+        <translation>Testing: step %1</translation>
+    </message>
 </context>
 <context>
     <name>torvex::CManualDlg</name>

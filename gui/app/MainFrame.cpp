@@ -12,6 +12,7 @@
 #include "gui/widgets/Pictures.h"
 #include "gui/widgets/ScreenFit.h"
 #include "model/OperatorDialog.h"
+#include "run/RunEngine.h"
 #include "session/Session.h"
 
 #include <QApplication>
@@ -42,9 +43,9 @@ CMainFrame::CMainFrame(CSession& session, QWidget* pParent, Screens eScreens)
     BuildMenus();
     statusBar()->showMessage(IdleText());
     // A menu or a toolbar button passed over leaves an empty status tip behind:
-    // the idle text comes back instead of a blank pane.
+    // what the program is doing comes back instead of a blank pane.
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& strText) {
-        if (strText.isEmpty()) statusBar()->showMessage(IdleText());
+        if (strText.isEmpty()) statusBar()->showMessage(StateText());
     });
     // The link's health, kept up to date from the instrument thread's reports.
     m_pLinkHealth = new QLabel(this);
@@ -73,6 +74,16 @@ void CMainFrame::BuildScreens() {
     });
     connect(&m_doc, &CTorvexDoc::modifiedChanged, this, &CMainFrame::UpdateCommands);
     connect(&m_doc, &CTorvexDoc::sequenceChanged, this, &CMainFrame::ShowTitleMark);
+    // The status bar says which step runs, or that it is paused, until the run ends.
+    CRunEngine& engine = m_session.Engine();
+    connect(&engine, &CRunEngine::stepStarted, this, [this](int nEntry, int nStep) {
+        m_nRunEntry = nEntry;
+        m_nRunStep = nStep;
+        ShowState(RunStateText(nEntry, nStep, false));
+    });
+    connect(&engine, &CRunEngine::pauseChanged, this,
+            [this](bool bPaused) { ShowState(RunStateText(m_nRunEntry, m_nRunStep, bPaused)); });
+    connect(&engine, &CRunEngine::runEnded, this, [this] { ShowState(QString()); });
 
     m_pView->InitialUpdate();
     FitToScreen();
@@ -190,6 +201,23 @@ void CMainFrame::UpdateCommands() {
 
 QString CMainFrame::IdleText() {
     return tr("準備完了");
+}
+
+QString CMainFrame::RunStateText(int nEntry, int nStep, bool bPaused) {
+    if (nEntry >= 0)
+        return (bPaused ? tr("一時停止中：No.%1のステップ%2") : tr("試験中：No.%1のステップ%2"))
+            .arg(nEntry + 1)
+            .arg(nStep + 1);
+    return (bPaused ? tr("一時停止中：ステップ%1") : tr("試験中：ステップ%1")).arg(nStep + 1);
+}
+
+QString CMainFrame::StateText() const {
+    return m_strState.isEmpty() ? IdleText() : m_strState;
+}
+
+void CMainFrame::ShowState(const QString& strText) {
+    m_strState = strText;
+    statusBar()->showMessage(StateText());
 }
 
 void CMainFrame::ShowTitleMark() {

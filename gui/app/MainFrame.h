@@ -34,6 +34,9 @@ public:
     QString ShownTitle() const;
     // The status bar's text while nothing else is shown.
     static QString IdleText();
+    // Its text while a step (nEntry of a sequence, or −1) runs or is paused.
+    static QString RunStateText(int nEntry, int nStep, bool bPaused);
+    QString StateText() const;
 
     QAction* m_pNew = nullptr;
     QAction* m_pOpen = nullptr;
@@ -60,6 +63,8 @@ private:
     void OnHistory();
     void ShowTitleMark();
     void FitToScreen();
+    // What the status bar shows while no tip is shown; empty: the idle text.
+    void ShowState(const QString& strText);
 
     CSession& m_session;
     CTorvexDoc& m_doc;
@@ -67,6 +72,9 @@ private:
     CTorvexView* m_pView;
     QMenu* m_pFileMenu = nullptr;
     QMenu* m_pRecentMenu = nullptr;
+    QString m_strState;
+    int m_nRunEntry = -1;
+    int m_nRunStep = 0;
 };
 
 } // namespace torvex

@@ -176,6 +176,7 @@ void CTorvexView::BuildScreen(int nTab) {
     if (nTab == TAB_STANDARD && !m_pStandard) {
         m_pStandard = new CStandardDlg(m_session, *m_pStepList, m_pScreenHost, false);
         m_pStandard->hide();
+        m_pStandard->setEnabled(!m_bLocked);
         DoLayout();
     } else if (nTab == TAB_SEQUENCE && !m_pSequence) {
         // The preview and the sequence list, which drives it and the step list.
@@ -476,6 +477,9 @@ void CTorvexView::MoveFocusToStop() {
 void CTorvexView::LockScreens(bool bEnable) {
     m_bLocked = !bEnable;
     m_pTabs->setEnabled(bEnable);
+    // The screens that edit a test look as locked as they are.
+    for (QWidget* pScreen : {static_cast<QWidget*>(m_pStandard), static_cast<QWidget*>(m_pManual)})
+        if (pScreen) pScreen->setEnabled(bEnable);
     m_pStepList->LockControls(bEnable);
     m_pManual->LockFileButtons(!bEnable);
     if (m_pSequenceList) m_pSequenceList->LockControls(bEnable);

@@ -748,3 +748,40 @@ TEST_F(MainWindowTest, EveryControlOfEveryTabTakesTheKeyboardFocus) {
 
 } // namespace torvex
 
+
+namespace torvex {
+
+// While a test runs the status bar names the running step, and says when it
+// is paused; the screen that set the test up looks as locked as it is.
+TEST_F(MainWindowTest, DuringARunTheStatusBarNamesTheStepAndTheScreenIsGreyed) {
+    WriteProfileValue(INI_SECTION_INITIAL_STATE, INI_KEY_TAB_STATE, "STANDARD");
+    Start({"--time-scale", "10"}); // a step of 60 s runs 6 s
+    CMainFrame* frame = m_app->MainFrame();
+    QPushButton* level = nullptr;
+    for (QPushButton* b : View().findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("レベル３")) level = b;
+    ASSERT_NE(level, nullptr);
+    CExecDlg* panel = View().RunPanel();
+    ASSERT_TRUE(WaitFor([&] { return panel->StartButton()->isEnabled(); }));
+    EXPECT_TRUE(level->isEnabled());
+
+    auto shows = [&](const QString& strText) {
+        return WaitFor([&] { return frame->statusBar()->currentMessage() == strText; });
+    };
+    QTest::mouseClick(panel->StartButton(), Qt::LeftButton);
+    EXPECT_TRUE(shows(QStringLiteral("試験中：ステップ1"))) << frame->statusBar()->currentMessage().toStdString();
+    EXPECT_FALSE(level->isEnabled());
+    // A press on START pauses; a click goes on.
+    QTest::mousePress(panel->StartButton(), Qt::LeftButton);
+    QTest::mouseRelease(panel->StartButton(), Qt::LeftButton);
+    EXPECT_TRUE(shows(QStringLiteral("一時停止中：ステップ1"))) << frame->statusBar()->currentMessage().toStdString();
+    QTest::mouseClick(panel->StartButton(), Qt::LeftButton);
+    EXPECT_TRUE(shows(QStringLiteral("試験中：ステップ1"))) << frame->statusBar()->currentMessage().toStdString();
+
+    ASSERT_TRUE(WaitFor([&] { return m_dialog.Texts().contains(QStringLiteral("試験が終了しました。")); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return View().ScreensEnabled(); }));
+    EXPECT_EQ(frame->statusBar()->currentMessage(), CMainFrame::IdleText());
+    EXPECT_TRUE(level->isEnabled());
+}
+
+} // namespace torvex
