@@ -784,4 +784,17 @@ TEST_F(MainWindowTest, DuringARunTheStatusBarNamesTheStepAndTheScreenIsGreyed) {
     EXPECT_TRUE(level->isEnabled());
 }
 
+// The plan's caption follows a new level: the steps stay as many, their
+// voltage changes.
+TEST_F(MainWindowTest, ThePlanChartTakesTheNewVoltageOfALevel) {
+    WriteProfileValue(INI_SECTION_INITIAL_STATE, INI_KEY_TAB_STATE, "STANDARD");
+    Start();
+    CPlanChartWidget* chart = View().StepList()->Chart();
+    EXPECT_EQ(chart->Plan().HighestVolt(), 500);
+    for (QPushButton* b : View().findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("レベル３")) QTest::mouseClick(b, Qt::LeftButton);
+    ASSERT_EQ(m_app->Doc().m_settingStandard.m_listExec.at(0).m_lVolt, 2000);
+    EXPECT_EQ(chart->Plan().HighestVolt(), 2000);
+}
+
 } // namespace torvex
