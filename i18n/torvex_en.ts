@@ -148,6 +148,19 @@ Click OK to allow the change. Continue?</translation>
     </message>
 </context>
 <context>
+    <name>DesktopOpen</name>
+    <message>
+        <source>フォルダーを開きますか？</source>
+        <translation>Open its folder?</translation>
+    </message>
+    <message>
+        <source>フォルダーを開けませんでした。
+%1</source>
+        <translation>The folder could not be opened.
+%1</translation>
+    </message>
+</context>
+<context>
     <name>ExecData</name>
     <message>
         <source>テストレベル</source>
@@ -1427,6 +1440,14 @@ Continue?</translation>
     <message>
         <source>試験中：ステップ%1</source>
         <translation>Testing: step %1</translation>
+    </message>
+    <message>
+        <source>取扱説明書を表示するプログラムが見つかりません。
+取扱説明書は次の場所にあります。
+%1</source>
+        <translation>No program was found to show the operator&apos;s manual.
+The manual is here:
+%1</translation>
     </message>
 </context>
 <context>

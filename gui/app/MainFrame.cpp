@@ -8,6 +8,7 @@
 #include "gui/app/AboutDlg.h"
 #include "gui/app/TorvexView.h"
 #include "gui/journal/HistoryDlg.h"
+#include "gui/widgets/DesktopOpen.h"
 #include "gui/widgets/Fonts.h"
 #include "gui/widgets/Pictures.h"
 #include "gui/widgets/ScreenFit.h"
@@ -19,7 +20,7 @@
 #include <QGuiApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -270,8 +271,14 @@ void CMainFrame::OnAbout() {
 
 void CMainFrame::OnManual() {
     const QString path = FindManual(ManualLanguage(), ManualFolders(QCoreApplication::applicationDirPath()));
-    if (path.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (path.isEmpty()) {
         m_dialog.Message(tr("取扱説明書を表示できませんでした"));
+        return;
+    }
+    OpenOrShowWhere(path,
+                    tr("取扱説明書を表示するプログラムが見つかりません。\n取扱説明書は次の場所にあります。\n%1")
+                        .arg(QDir::toNativeSeparators(path)),
+                    m_dialog);
 }
 
 void CMainFrame::OnHistory() {

@@ -15,6 +15,7 @@
 #include "gui/results/JudgeDlg.h"
 #include "gui/results/PlanChartWidget.h"
 #include "gui/run/ExecDlg.h"
+#include "gui/widgets/DesktopOpen.h"
 #include "gui/widgets/ScreenFit.h"
 #include "gui/widgets/TooltipSwitch.h"
 #include "model/StepExpansion.h"
@@ -50,6 +51,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QUrl>
 #include <csignal>
 
@@ -795,6 +797,82 @@ TEST_F(MainWindowTest, ThePlanChartTakesTheNewVoltageOfALevel) {
         if (b->text() == QStringLiteral("レベル３")) QTest::mouseClick(b, Qt::LeftButton);
     ASSERT_EQ(m_app->Doc().m_settingStandard.m_listExec.at(0).m_lVolt, 2000);
     EXPECT_EQ(chart->Plan().HighestVolt(), 2000);
+}
+
+// Where nothing on the machine opens a file, the operator is told where it is
+// and offered its folder, for the report as for the manual.
+TEST_F(MainWindowTest, WhereNothingOpensAFileItsPlaceIsToldAndItsFolderOffered) {
+    WriteProfileValue(INI_SECTION_INITIAL_STATE, INI_KEY_TAB_STATE, "MANUAL");
+    Start();
+    m_dialog.Clear();
+    m_dialog.QueueAnswer(COperatorDialog::Yes); // open the folder: that fails too
+    QTest::mouseClick(View().StepList()->findChild<QPushButton*>(), Qt::LeftButton);
+    ASSERT_EQ(m_dialog.Texts().size(), 2) << m_dialog.Texts().join('|').toStdString();
+    const QString report = m_dialog.Texts()[0];
+    EXPECT_TRUE(report.startsWith(QStringLiteral("試験データを開くプログラムが見つかりません。\n"
+                                                 "試験データは次の場所に保存されました。\n")))
+        << report.toStdString();
+    EXPECT_TRUE(report.endsWith(QStringLiteral("_MANUAL.xlsx\n\nフォルダーを開きますか？"))) << report.toStdString();
+    const QString folder = HomeDir() + "/Documents/Kelvora/TORVEX_Pilot/REPORT";
+    EXPECT_EQ(m_dialog.Texts()[1], QStringLiteral("フォルダーを開けませんでした。\n") + folder);
+    EXPECT_EQ(m_dialog.m_log[0].kind, "yesno");
+
+    // The manual beside the program, the first place it is looked for.
+    const QString beside = QCoreApplication::applicationDirPath() + "/" + ManualFileName("ja");
+    QFile::remove(beside);
+    ASSERT_TRUE(QFile::copy(QString(TORVEX_BINARY_DIR "/docs/") + ManualFileName("ja"), beside));
+    const auto removeCopy = qScopeGuard([&] { QFile::remove(beside); });
+    m_dialog.Clear();
+    m_dialog.QueueAnswer(COperatorDialog::No);
+    QAction* manual = nullptr;
+    for (QAction* menu : m_app->MainFrame()->menuBar()->actions())
+        for (QAction* a : menu->menu()->actions())
+            if (a->text() == QStringLiteral("取扱説明書(&M)")) manual = a;
+    ASSERT_NE(manual, nullptr);
+    manual->trigger();
+    ASSERT_EQ(m_dialog.Texts().size(), 1) << m_dialog.Texts().join('|').toStdString();
+    EXPECT_TRUE(m_dialog.Texts()[0].startsWith(
+        QStringLiteral("取扱説明書を表示するプログラムが見つかりません。\n取扱説明書は次の場所にあります。\n")))
+        << m_dialog.Texts()[0].toStdString();
+    EXPECT_TRUE(m_dialog.Texts()[0].endsWith(beside + QStringLiteral("\n\nフォルダーを開きますか？")))
+        << m_dialog.Texts()[0].toStdString();
+}
+
+// On a desktop xdg-open is asked to open a file; its answer, not its start,
+// tells whether anything opened it.
+TEST(DesktopOpen, TheOpenersAnswerDecides) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char* pszScript; // the opener's body
+        bool bFailed;
+    } cases[] = {
+        {"exit 0", false},
+        {"exit 3", true},          // xdg-open: no program for the file's type
+        {"kill -9 $$", true},      // ended by a signal
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszScript);
+        const QString opener = dir.filePath("opener");
+        QFile::remove(opener);
+        QFile script(opener);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QByteArray("#!/bin/sh\n") + c.pszScript + "\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        int nFailed = 0;
+        bool bDone = false;
+        OpenWith(opener, dir.path(), [&] { ++nFailed; });
+        // The opener has ended once its process object is gone.
+        QProcess* pProcess = qApp->findChild<QProcess*>();
+        ASSERT_NE(pProcess, nullptr);
+        QObject::connect(pProcess, &QObject::destroyed, [&] { bDone = true; });
+        EXPECT_TRUE(WaitFor([&] { return bDone; }, 10000));
+        EXPECT_EQ(nFailed, c.bFailed ? 1 : 0);
+    }
+    int nFailed = 0;
+    OpenWith(dir.filePath("no such opener"), dir.path(), [&] { ++nFailed; });
+    EXPECT_TRUE(WaitFor([&] { return nFailed == 1; }, 10000));
 }
 
 } // namespace torvex
