@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -24,17 +26,20 @@ namespace torvex {
 // The main window on the screens it is made for, in both languages: the run
 // panel (START, STOP, EUT LINE, the lamp, the read-outs, the progress bars) and
 // every tab header lie wholly inside the window on every tab, the window and
-// the history window inside the screen. A display scale is fixed when the
+// the history window inside the screen; where the screen leaves the window its
+// own size, nothing needs to scroll. A display scale is fixed when the
 // application starts, so each screen and language runs in a process of its own.
 namespace {
 
 struct SCREEN {
     int nWidth, nHeight; // device pixels
     const char* pszScale;
+    bool bWhole; // the window at the program's own size: nothing scrolls
 };
 
 const SCREEN kScreens[] = {
-    {1024, 600, "1"}, {1366, 768, "1"}, {1920, 1080, "1.25"}, {1920, 1080, "1.5"}, {1920, 1080, "2"},
+    {1024, 600, "1", false},    {1366, 768, "1", false},    {1920, 1080, "1", true},
+    {1920, 1080, "1.25", true}, {1920, 1080, "1.5", false}, {1920, 1080, "2", false},
 };
 
 void ProcessEvents() {
@@ -74,6 +79,12 @@ TEST(Layout, DISABLED_OnThisScreen) {
                     << lang.toStdString() << " tab " << nTab << ": " << item.strName.toStdString();
             }
         }
+        if (!qEnvironmentVariableIsSet("TORVEX_LAYOUT_WHOLE")) continue;
+        for (const QScrollArea* pArea : frame.View()->findChildren<QScrollArea*>()) {
+            if (!pArea->isVisible()) continue;
+            EXPECT_FALSE(pArea->verticalScrollBar()->isVisible()) << lang.toStdString() << " tab " << nTab;
+            EXPECT_FALSE(pArea->horizontalScrollBar()->isVisible()) << lang.toStdString() << " tab " << nTab;
+        }
     }
 
     CHistoryDlg history(session.Journal(), dialog, &frame);
@@ -105,6 +116,7 @@ TEST_P(LayoutOnScreen, RunPanelAndTabsInReachInBothLanguages) {
         env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName());
         env.insert("QT_SCALE_FACTOR", s.pszScale);
         env.insert("TORVEX_LANG", langs[i]);
+        if (s.bWhole) env.insert("TORVEX_LAYOUT_WHOLE", "1");
         children[i].setProcessEnvironment(env);
         children[i].setProcessChannelMode(QProcess::MergedChannels);
         children[i].start(QCoreApplication::applicationFilePath(),
