@@ -45,6 +45,8 @@ const int kMargin = 5;
 // What is left of a screen beside the lists where the window is very narrow.
 const int kMinScreenWidth = 160;
 
+} // namespace
+
 // Holds the condition screen of the tab shown at its natural size or larger;
 // the scroll area around it scrolls where the window has less room.
 class CScreenHost : public QWidget {
@@ -67,8 +69,6 @@ protected:
 private:
     QWidget* m_pScreen = nullptr;
 };
-
-} // namespace
 
 CTorvexView::CTorvexView(CSession& session, QWidget* pParent) : QWidget(pParent), m_session(session) {
     setFont(UiFont(14));
@@ -239,7 +239,7 @@ void CTorvexView::OnTabChanged() {
     const bool bCondition = m_nTab != TAB_SETTINGS;
     for (int t = TAB_STANDARD; t <= TAB_SETTINGS; ++t)
         if (QWidget* pScreen = ScreenOfTab(t)) pScreen->setVisible(t == m_nTab);
-    static_cast<CScreenHost*>(m_pScreenHost)->SetScreen(bCondition ? ScreenOfTab(m_nTab) : nullptr);
+    m_pScreenHost->SetScreen(bCondition ? ScreenOfTab(m_nTab) : nullptr);
     m_pScreenArea->setVisible(bCondition);
     m_pRunPanel->setVisible(bCondition);
     m_pListsArea->setVisible(bCondition);

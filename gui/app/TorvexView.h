@@ -24,6 +24,7 @@ class CManualDlg;
 class CSequenceDlg;
 class CSequenceListDlg;
 class CSession;
+class CScreenHost;
 
 // The tab view: the four tabs and the screens they show, the run panel and
 // the step list. It is also what the run engine changes on the screens.
@@ -117,7 +118,7 @@ private:
     CSession& m_session;
     QTabBar* m_pTabs = nullptr;
     QScrollArea* m_pScreenArea = nullptr;
-    QWidget* m_pScreenHost = nullptr;
+    CScreenHost* m_pScreenHost = nullptr;
     QScrollArea* m_pListsArea = nullptr;
     QVBoxLayout* m_pLists = nullptr;
     CStandardDlg* m_pStandard = nullptr;

@@ -335,8 +335,7 @@ void CExecListDlg::FitColumns() {
             nLeast = std::max(nLeast, cells.horizontalAdvance(CStepTableModel::StepLabel(int(kMaxSteps))));
         switch (kColumnDefs[c].nTextColumn) {
         case COL_JUDGE:
-            for (const CODE_TABLE_ENTRY& e : JudgeTable())
-                nLeast = std::max(nLeast, cells.horizontalAdvance(CodeText(e)));
+            nLeast = std::max(nLeast, JudgmentTextWidth(m_pTable));
             break;
         case COL_COMMENT:
             nLeast = std::max(nLeast, cells.averageCharWidth() * 16);

@@ -8,7 +8,6 @@
 #include "gui/widgets/GroupBox.h"
 #include "gui/widgets/Pictures.h"
 #include "gui/widgets/ReflowRow.h"
-#include "model/CodeTable.h"
 #include "gui/widgets/ReportList.h"
 #include "run/SequenceListLogic.h"
 #include "session/Session.h"
@@ -227,11 +226,8 @@ void CSequenceListDlg::FitColumns() {
         m_pTable->width() - 2 * m_pTable->frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const QFontMetrics cells(m_pTable->font());
     const QFontMetrics header(m_pTable->horizontalHeader()->font());
-    int nJudge = 0;
-    for (const CODE_TABLE_ENTRY& e : JudgeTable())
-        nJudge = std::max(nJudge, cells.horizontalAdvance(CodeText(e)));
     const int anLeast[CSequenceTableModel::kColumns] = {
-        cells.horizontalAdvance(QString::asprintf("No.%3d", 999)), 0, nJudge};
+        cells.horizontalAdvance(QString::asprintf("No.%3d", 999)), 0, JudgmentTextWidth(m_pTable)};
     int anWidth[CSequenceTableModel::kColumns];
     int nOthers = 0;
     for (int c = 0; c < CSequenceTableModel::kColumns; ++c) {

@@ -23,10 +23,6 @@ void CReflowRow::SetSpacing(int nSpacing) {
     m_pLayout->setSpacing(nSpacing);
 }
 
-bool CReflowRow::IsRow() const {
-    return m_pLayout->direction() == QBoxLayout::LeftToRight;
-}
-
 int CReflowRow::RowWidth() const {
     const int sp =
         m_pLayout->spacing() >= 0

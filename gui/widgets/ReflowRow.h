@@ -18,7 +18,6 @@ public:
     // Room left over in a row goes here.
     void AddStretch();
     void SetSpacing(int nSpacing);
-    bool IsRow() const;
 
     // As narrow as the widest part; as high as the parts are now arranged.
     QSize minimumSizeHint() const override;

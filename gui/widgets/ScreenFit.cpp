@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <algorithm>
 
@@ -63,7 +64,8 @@ QRect WindowRectOn(const QWidget* pWindow, const QSize& preferred) {
 }
 
 void KeepDialogsOnScreen() {
-    static CDialogFitter* s_pFitter = nullptr;
+    // One for the application, gone with it.
+    static QPointer<CDialogFitter> s_pFitter;
     if (s_pFitter || !qApp) return;
     s_pFitter = new CDialogFitter(qApp);
     qApp->installEventFilter(s_pFitter);
