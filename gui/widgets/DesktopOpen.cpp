@@ -19,16 +19,20 @@ void OpenWith(const QString& strOpener, const QString& strPath, std::function<vo
     auto* pProcess = new QProcess(qApp);
     pProcess->setStandardOutputFile(QProcess::nullDevice());
     pProcess->setStandardErrorFile(QProcess::nullDevice());
-    auto failed = std::make_shared<std::function<void()>>(std::move(fnFailed));
+    // Not while the application closes: an opener still running is ended then,
+    // and whom it would tell is gone.
+    const std::function<void()> failed = [fn = std::move(fnFailed)] {
+        if (fn && !QCoreApplication::closingDown()) fn();
+    };
     QObject::connect(pProcess, &QProcess::finished, pProcess,
                      [pProcess, failed](int nCode, QProcess::ExitStatus e) {
-                         if ((e != QProcess::NormalExit || nCode != 0) && *failed) (*failed)();
+                         if (e != QProcess::NormalExit || nCode != 0) failed();
                          pProcess->deleteLater();
                      });
     QObject::connect(pProcess, &QProcess::errorOccurred, pProcess,
                      [pProcess, failed](QProcess::ProcessError e) {
                          if (e != QProcess::FailedToStart) return; // the end is reported as finished
-                         if (*failed) (*failed)();
+                         failed();
                          pProcess->deleteLater();
                      });
     pProcess->start(strOpener, {strPath});
