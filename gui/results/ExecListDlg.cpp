@@ -121,22 +121,21 @@ CExecListDlg::CExecListDlg(CTorvexDoc& doc, CRunEngine& engine, CJudgmentStore& 
     m_pLimit->hide();
 
     // The output button on the left, the judgment tools on the right; in a
-    // narrow list the tools go below it.
+    // narrow list the tools go on below it.
     auto* pTop = m_pTop = new CReflowRow(this);
     auto* pOutput = new QWidget(pTop);
     auto* pOutputRow = new QHBoxLayout(pOutput);
     pOutputRow->setContentsMargins(0, 0, 0, 0);
     pOutputRow->addWidget(m_pReport);
     pOutputRow->addStretch(1);
-    auto* pTools = new QWidget(pTop);
-    auto* pToolsRow = new QHBoxLayout(pTools);
-    pToolsRow->setContentsMargins(0, 0, 0, 0);
-    pToolsRow->addWidget(m_pJudge);
-    pToolsRow->addWidget(m_pBatch);
-    pToolsRow->addWidget(m_pDeleteComments);
-    pToolsRow->addStretch(1);
+    auto* pBatch = new QWidget(pTop); // the choice with the button that applies it
+    auto* pBatchRow = new QHBoxLayout(pBatch);
+    pBatchRow->setContentsMargins(0, 0, 0, 0);
+    pBatchRow->addWidget(m_pJudge);
+    pBatchRow->addWidget(m_pBatch);
     pTop->AddPart(pOutput, 1);
-    pTop->AddPart(pTools);
+    pTop->AddPart(pBatch);
+    pTop->AddPart(m_pDeleteComments);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->addWidget(pTop);

@@ -71,6 +71,7 @@ public:
     void LockControls(bool bEnable);
     bool IsReportEnabled() const;
     QTableView* Table() const { return m_pTable; }
+    QPushButton* ReportButton() const { return m_pReport; }
     CPlanChartWidget* Chart() const { return m_pChart; }
     // The buttons and a few rows; the plan is shown only where there is room.
     QSize minimumSizeHint() const override;

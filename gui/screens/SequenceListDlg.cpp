@@ -99,7 +99,6 @@ CSequenceListDlg::CSequenceListDlg(CSession& session, CStepListView& steps, CSeq
     auto* pTop = new CReflowRow(this);
     pTop->AddPart(pAdd);
     pTop->AddPart(pFile);
-    pTop->AddStretch();
     auto* pBottom = new QHBoxLayout;
     pBottom->addWidget(m_pTable, 1);
     pBottom->addLayout(pSide);

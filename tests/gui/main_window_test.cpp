@@ -269,7 +269,7 @@ TEST_F(MainWindowTest, TheReportIsSavedThenOpened) {
     Start();
     COpener opener;
     QDesktopServices::setUrlHandler("file", &opener, "Open");
-    QTest::mouseClick(View().StepList()->findChild<QPushButton*>(), Qt::LeftButton);
+    QTest::mouseClick(View().StepList()->ReportButton(), Qt::LeftButton);
     QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(opener.m_opened.size(), 1);
     EXPECT_TRUE(QFileInfo::exists(opener.m_opened[0]));
@@ -806,7 +806,7 @@ TEST_F(MainWindowTest, WhereNothingOpensAFileItsPlaceIsToldAndItsFolderOffered) 
     Start();
     m_dialog.Clear();
     m_dialog.QueueAnswer(COperatorDialog::Yes); // open the folder: that fails too
-    QTest::mouseClick(View().StepList()->findChild<QPushButton*>(), Qt::LeftButton);
+    QTest::mouseClick(View().StepList()->ReportButton(), Qt::LeftButton);
     ASSERT_EQ(m_dialog.Texts().size(), 2) << m_dialog.Texts().join('|').toStdString();
     const QString report = m_dialog.Texts()[0];
     EXPECT_TRUE(report.startsWith(QStringLiteral("試験データを開くプログラムが見つかりません。\n"
