@@ -240,7 +240,11 @@ int main(int argc, char** argv) {
             }
             nInReach += nIn;
             nControls += int(items.size());
-            reach << QStringLiteral("%1\t%2/%3\t%4").arg(strName).arg(nIn).arg(items.size()).arg(out.join(", "));
+            reach << QStringLiteral("%1\t%2/%3\t%4")
+                         .arg(strName)
+                         .arg(nIn)
+                         .arg(items.size())
+                         .arg(out.join(", "));
             return Save(frame, folder, strName);
         };
         const char* names[] = {"main_standard", "main_manual", "main_sequence", "main_settings"};
@@ -285,9 +289,12 @@ int main(int argc, char** argv) {
             logic.OnSelect(0);
             bOk &= saveMain(QStringLiteral("main_sequence_entry1"));
         }
-        reach << QStringLiteral("in reach: %1 of %2 (* marks one of the run panel or the tab bar)").arg(nInReach).arg(nControls);
+        reach << QStringLiteral("in reach: %1 of %2 (* marks one of the run panel or the tab bar)")
+                     .arg(nInReach)
+                     .arg(nControls);
         QFile file(folder + QStringLiteral("/reach.txt"));
-        bOk &= file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write((reach.join('\n') + '\n').toUtf8()) > 0;
+        bOk &= file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               file.write((reach.join('\n') + '\n').toUtf8()) > 0;
     }
     return bOk ? 0 : 1;
 }
