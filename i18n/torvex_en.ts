@@ -22,7 +22,7 @@ After the calibration, update the calibration reminder settings.</translation>
     <message>
         <source>[試験器情報]
 型式: </source>
-        <translation>[Instrument]
+        <translation>[Generator]
 Model: </translation>
     </message>
     <message>
@@ -69,11 +69,11 @@ Change the settings so that it has %2 steps or fewer.
     </message>
     <message>
         <source>非同期</source>
-        <translation>Async</translation>
+        <translation>Asynchronous</translation>
     </message>
     <message>
         <source>同期</source>
-        <translation>Sync</translation>
+        <translation>Synchronous</translation>
     </message>
     <message>
         <source>不合格</source>
@@ -148,6 +148,19 @@ Click OK to allow the change. Continue?</translation>
     </message>
 </context>
 <context>
+    <name>DesktopOpen</name>
+    <message>
+        <source>フォルダーを開きますか？</source>
+        <translation>Open its folder?</translation>
+    </message>
+    <message>
+        <source>フォルダーを開けませんでした。
+%1</source>
+        <translation>The folder could not be opened.
+%1</translation>
+    </message>
+</context>
+<context>
     <name>ExecData</name>
     <message>
         <source>テストレベル</source>
@@ -163,11 +176,11 @@ Click OK to allow the change. Continue?</translation>
     </message>
     <message>
         <source>周波数[kHz]</source>
-        <translation>Spike freq.[kHz]</translation>
+        <translation>Frequency[kHz]</translation>
     </message>
     <message>
         <source>ﾊﾟﾙｽ数[個]</source>
-        <translation>Pulses</translation>
+        <translation>Pulses per burst</translation>
     </message>
     <message>
         <source>ﾊﾞｰｽﾄ期間[ms]</source>
@@ -378,8 +391,8 @@ Click OK to allow the change. Continue?</translation>
     <message>
         <source>アプリケーション起動時と機器モデルが異なります。
 接続する場合はアプリケーションを再起動してください。</source>
-        <translation>The instrument model differs from the one at start-up.
-Restart the application to connect it.</translation>
+        <translation>The TORVEX model differs from the one chosen at start-up.
+Restart TORVEX_Pilot to connect it.</translation>
     </message>
     <message>
         <source> 未接続</source>
@@ -426,7 +439,7 @@ Restart the application to connect it.</translation>
     </message>
     <message>
         <source>試験時刻</source>
-        <translation>Test time</translation>
+        <translation>Start time</translation>
     </message>
     <message>
         <source>温度</source>
@@ -626,11 +639,11 @@ Continue?</translation>
     <name>SettingDataText</name>
     <message>
         <source>1相毎</source>
-        <translation>One line at a time</translation>
+        <translation>Line by line</translation>
     </message>
     <message>
         <source>全組合せ</source>
-        <translation>Every combination</translation>
+        <translation>All combinations</translation>
     </message>
 </context>
 <context>
@@ -650,9 +663,9 @@ Continue?</translation>
         <source>判定やコメントは設定の保存機能では保存されません。
 記録には試験データ出力機能をご利用ください。
 アプリケーションを終了してもよろしいですか？</source>
-        <translation>Judgments and comments are not kept when the settings are saved.
-Write the test data to record them.
-Exit the application?</translation>
+        <translation>The judgments and comments are not saved with the test settings.
+To keep them, write the test data first.
+Exit TORVEX_Pilot?</translation>
     </message>
 </context>
 <context>
@@ -701,7 +714,7 @@ Step: 10 V</translation>
             2000V(周波数4kHz以下時)
             5000V(周波数1kHz以下時)
 ステップ：10v</source>
-        <translation>With continuous pulses the maximum depends on the spike frequency.
+        <translation>With continuous pulses the maximum depends on the frequency.
 Min.: 200 V
 Max.: 1000 V (up to 10 kHz)
           2000 V (up to 4 kHz)
@@ -715,7 +728,7 @@ Step: 10 V</translation>
             2000V(周波数4kHz以下時)
             5000V(周波数1kHz以下時)
 ステップ：10V</source>
-        <translation>With continuous pulses the maximum depends on the spike frequency.
+        <translation>With continuous pulses the maximum depends on the frequency.
 Min.: 200 V
 Max.: 1000 V (up to 10 kHz)
           2000 V (up to 4 kHz)
@@ -850,7 +863,7 @@ A change may correct the pulses per burst and the burst duration.</translation>
 最小値：1
 最大値：</source>
         <translation>With alternating polarity
-the maximum is limited by the spike frequency, the burst period and the burst pause.
+the maximum is limited by the frequency, the burst period and the burst pause.
 Min.: 1
 Max.: </translation>
     </message>
@@ -866,7 +879,7 @@ A change corrects the burst duration.</translation>
         <source>最大値は周波数・バースト周期により制限されます。
 最小値：1
 最大値：</source>
-        <translation>The maximum is limited by the spike frequency and the burst period.
+        <translation>The maximum is limited by the frequency and the burst period.
 Min.: 1
 Max.: </translation>
     </message>
@@ -883,9 +896,9 @@ A change may correct the pulses per burst.</translation>
 極性反転ONにより
 最大値は周波数・バースト周期・バースト休止期間により制限されます。
 最小値：</source>
-        <translation>The minimum is limited by the spike frequency.
+        <translation>The minimum is limited by the frequency.
 With alternating polarity
-the maximum is limited by the spike frequency, the burst period and the burst pause.
+the maximum is limited by the frequency, the burst period and the burst pause.
 Min.: </translation>
     </message>
     <message>
@@ -898,8 +911,8 @@ Max.: </translation>
         <source>最小値は周波数により制限されます。
 最大値は周波数・バースト周期により制限されます。
 最小値：</source>
-        <translation>The minimum is limited by the spike frequency.
-The maximum is limited by the spike frequency and the burst period.
+        <translation>The minimum is limited by the frequency.
+The maximum is limited by the frequency and the burst period.
 Min.: </translation>
     </message>
     <message>
@@ -923,9 +936,9 @@ continuous pulses: OFF</translation>
 極性反転：OFF
 外部トリガ：OFF</source>
         <translation>Available when:
-200–1000 V: spike frequency 10 kHz or less
-1010–2000 V: spike frequency 4 kHz or less
-2010–5000 V: spike frequency 1 kHz or less
+200–1000 V: frequency 10 kHz or less
+1010–2000 V: frequency 4 kHz or less
+2010–5000 V: frequency 1 kHz or less
 test time: 10 min or less
 alternating polarity: OFF
 external trigger: OFF</translation>
@@ -1199,7 +1212,7 @@ Elapsed %3 / %4</translation>
     </message>
     <message>
         <source>周波数 [kHz]</source>
-        <translation>Spike freq. [kHz]</translation>
+        <translation>Frequency [kHz]</translation>
     </message>
     <message>
         <source>バースト期間 [ms]</source>
@@ -1330,11 +1343,11 @@ Continue?</translation>
     </message>
     <message>
         <source>合格</source>
-        <translation>Passed</translation>
+        <translation>PASS</translation>
     </message>
     <message>
         <source>不合格</source>
-        <translation>Failed</translation>
+        <translation>FAIL</translation>
     </message>
     <message>
         <source>判定</source>
@@ -1380,7 +1393,7 @@ Continue?</translation>
     </message>
     <message>
         <source>試験器との通信状態と、接続してからの再送回数・通信失敗回数です。</source>
-        <translation>Whether the instrument answers, and the repeats and failed exchanges since the connection.</translation>
+        <translation>Whether the generator answers, and the repeats and failed exchanges since the connection.</translation>
     </message>
     <message>
         <source>ファイル(&amp;F)</source>
@@ -1416,11 +1429,11 @@ Continue?</translation>
     </message>
     <message>
         <source>ツール バー</source>
-        <translation>Toolbar</translation>
+        <translation>Tool Bar</translation>
     </message>
     <message>
         <source>ツール バー(&amp;T)</source>
-        <translation>&amp;Toolbar</translation>
+        <translation>&amp;Tool Bar</translation>
     </message>
     <message>
         <source>ステータス バー(&amp;S)</source>
@@ -1436,7 +1449,7 @@ Continue?</translation>
     </message>
     <message>
         <source>バージョン情報 TORVEX Pilot(&amp;A)...</source>
-        <translation>&amp;About TORVEX Pilot...</translation>
+        <translation>&amp;About TORVEX_Pilot...</translation>
     </message>
     <message>
         <source>取扱説明書(&amp;M)</source>
@@ -1444,11 +1457,11 @@ Continue?</translation>
     </message>
     <message>
         <source>試験データを出力</source>
-        <translation>Write the test data</translation>
+        <translation>Write test data</translation>
     </message>
     <message>
         <source>出力</source>
-        <translation>Output</translation>
+        <translation>Write test data</translation>
     </message>
     <message>
         <source>開く</source>
@@ -1461,6 +1474,30 @@ Continue?</translation>
     <message>
         <source>取扱説明書を表示できませんでした</source>
         <translation>The operator&apos;s manual could not be shown</translation>
+    </message>
+    <message>
+        <source>一時停止中：No.%1のステップ%2</source>
+        <translation>Paused: No.%1, step %2</translation>
+    </message>
+    <message>
+        <source>試験中：No.%1のステップ%2</source>
+        <translation>Testing: No.%1, step %2</translation>
+    </message>
+    <message>
+        <source>一時停止中：ステップ%1</source>
+        <translation>Paused: step %1</translation>
+    </message>
+    <message>
+        <source>試験中：ステップ%1</source>
+        <translation>Testing: step %1</translation>
+    </message>
+    <message>
+        <source>取扱説明書を表示するプログラムが見つかりません。
+取扱説明書は次の場所にあります。
+%1</source>
+        <translation>No program was found to show the operator&apos;s manual.
+The manual is here:
+%1</translation>
     </message>
 </context>
 <context>
@@ -1523,7 +1560,7 @@ Continue?</translation>
     </message>
     <message>
         <source>周波数</source>
-        <translation>Spike freq.</translation>
+        <translation>Frequency</translation>
     </message>
     <message>
         <source>試験時間</source>
@@ -1598,7 +1635,7 @@ Continue?</translation>
     </message>
     <message>
         <source>ステップごとの電圧（棒）と周波数（線）。幅は試験時間、色は判定、枠は現在のステップ。</source>
-        <translation>Voltage (bars) and spike frequency (line) of each step. Width is the test time, colour the judgment, the frame the current step.</translation>
+        <translation>Voltage (bars) and frequency (line) of each step. Width is the test time, colour the judgment, the frame the current step.</translation>
     </message>
     <message>
         <source>電圧 最大 %1 V</source>
@@ -1653,7 +1690,7 @@ Continue?</translation>
     </message>
     <message>
         <source>パルス数</source>
-        <translation>Pulses/burst</translation>
+        <translation>Pulses per burst</translation>
     </message>
     <message>
         <source>バースト期間</source>
@@ -1771,7 +1808,7 @@ Continue?</translation>
     </message>
     <message>
         <source>機器を探して接続し直します。</source>
-        <translation>Searches for the instrument and connects it again.</translation>
+        <translation>Searches for the TORVEX and connects it again.</translation>
     </message>
     <message>
         <source>その他の機能設定</source>
@@ -2011,7 +2048,7 @@ The calibration due date then moves to one year after it.</translation>
     </message>
     <message>
         <source>パルス数</source>
-        <translation>Pulses/burst</translation>
+        <translation>Pulses per burst</translation>
     </message>
     <message>
         <source>バースト期間</source>
@@ -2072,9 +2109,9 @@ If you do not need it, clear the test log setting on the SETTINGS tab.</translat
 この試験の条件と判定・コメントを復元しますか？</source>
         <translation>The last test was interrupted before it ended.
 Started: %1
-File: %2 (%3)
+Tab: %3   File: %2
 
-Restore its conditions, judgments and comments?</translation>
+Restore its test conditions, judgments and comments?</translation>
     </message>
     <message>
         <source>試験を復元できませんでした。</source>

@@ -8,24 +8,25 @@
 #include "gui/app/AboutDlg.h"
 #include "gui/app/TorvexView.h"
 #include "gui/journal/HistoryDlg.h"
+#include "gui/widgets/DesktopOpen.h"
 #include "gui/widgets/Fonts.h"
 #include "gui/widgets/Pictures.h"
+#include "gui/widgets/ScreenFit.h"
 #include "model/OperatorDialog.h"
+#include "run/RunEngine.h"
 #include "session/Session.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QScreen>
-#include <QScrollArea>
 #include <QUrl>
 #include <QWindow>
 
@@ -36,22 +37,16 @@ CMainFrame::CMainFrame(CSession& session, QWidget* pParent, Screens eScreens)
     // A window shows the application's icon; only without one is it drawn here.
     if (QGuiApplication::windowIcon().isNull()) setWindowIcon(ProgramIcon());
     setWindowTitle(tr("無題 - TORVEX_Pilot"));
+    // The view fits itself to the window: its run panel never scrolls, its
+    // condition screens scroll where they have less room than they need.
     m_pView = new CTorvexView(session, this);
-    // The view scrolls where the window is smaller than the shown tab needs.
-    m_pScroll = new QScrollArea(this);
-    m_pScroll->setFrameShape(QFrame::NoFrame);
-    m_pScroll->setWidgetResizable(true);
-    // Clicks on the screens' own empty parts must not move the focus here;
-    // Tab still brings every control into sight.
-    m_pScroll->setFocusPolicy(Qt::NoFocus);
-    m_pScroll->setWidget(m_pView);
-    setCentralWidget(m_pScroll);
+    setCentralWidget(m_pView);
     BuildMenus();
     statusBar()->showMessage(IdleText());
     // A menu or a toolbar button passed over leaves an empty status tip behind:
-    // the idle text comes back instead of a blank pane.
+    // what the program is doing comes back instead of a blank pane.
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& strText) {
-        if (strText.isEmpty()) statusBar()->showMessage(IdleText());
+        if (strText.isEmpty()) statusBar()->showMessage(StateText());
     });
     // The link's health, kept up to date from the instrument thread's reports.
     m_pLinkHealth = new QLabel(this);
@@ -80,6 +75,16 @@ void CMainFrame::BuildScreens() {
     });
     connect(&m_doc, &CTorvexDoc::modifiedChanged, this, &CMainFrame::UpdateCommands);
     connect(&m_doc, &CTorvexDoc::sequenceChanged, this, &CMainFrame::ShowTitleMark);
+    // The status bar says which step runs, or that it is paused, until the run ends.
+    CRunEngine& engine = m_session.Engine();
+    connect(&engine, &CRunEngine::stepStarted, this, [this](int nEntry, int nStep) {
+        m_nRunEntry = nEntry;
+        m_nRunStep = nStep;
+        ShowState(RunStateText(nEntry, nStep, false));
+    });
+    connect(&engine, &CRunEngine::pauseChanged, this,
+            [this](bool bPaused) { ShowState(RunStateText(m_nRunEntry, m_nRunStep, bPaused)); });
+    connect(&engine, &CRunEngine::runEnded, this, [this] { ShowState(QString()); });
 
     m_pView->InitialUpdate();
     FitToScreen();
@@ -87,24 +92,12 @@ void CMainFrame::BuildScreens() {
     WatchFirstPaint(this);
 }
 
-QRect FittedWindowRect(const QRect& available, const QSize& preferred) {
-    QSize size = preferred.boundedTo(available.size());
-    QRect rect(QPoint(0, 0), size);
-    rect.moveCenter(available.center());
-    return rect;
-}
-
 void CMainFrame::FitToScreen() {
     // 1366 x 768 where the screen has room, never more than its work area
     // (a scaled display has fewer logical pixels), centred on it. The view
-    // scrolls, so any size down to the least usable one is allowed.
-    const QScreen* pScreen = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect available = pScreen ? pScreen->availableGeometry() : QRect(0, 0, 1366, 768);
-    setMinimumSize(QSize(640, 400).boundedTo(available.size()));
-    // The frame the window system adds is not known before the window is shown:
-    // allow for a title bar and borders of the usual size.
-    const QSize frame(8, 36);
-    const QRect rect = FittedWindowRect(available.adjusted(0, 0, -frame.width(), -frame.height()), QSize(1366, 768));
+    // reflows, so any size down to the least usable one is allowed.
+    setMinimumSize(QSize(640, 400).boundedTo(WorkArea(this).size()));
+    const QRect rect = WindowRectOn(this, QSize(1366, 768));
     resize(rect.size());
     move(rect.topLeft());
 }
@@ -211,6 +204,23 @@ QString CMainFrame::IdleText() {
     return tr("準備完了");
 }
 
+QString CMainFrame::RunStateText(int nEntry, int nStep, bool bPaused) {
+    if (nEntry >= 0)
+        return (bPaused ? tr("一時停止中：No.%1のステップ%2") : tr("試験中：No.%1のステップ%2"))
+            .arg(nEntry + 1)
+            .arg(nStep + 1);
+    return (bPaused ? tr("一時停止中：ステップ%1") : tr("試験中：ステップ%1")).arg(nStep + 1);
+}
+
+QString CMainFrame::StateText() const {
+    return m_strState.isEmpty() ? IdleText() : m_strState;
+}
+
+void CMainFrame::ShowState(const QString& strText) {
+    m_strState = strText;
+    statusBar()->showMessage(StateText());
+}
+
 void CMainFrame::ShowTitleMark() {
     // The title itself stays the tab's title; the window system is shown it
     // with a leading "*" while the tab's document has unsaved changes.
@@ -261,8 +271,14 @@ void CMainFrame::OnAbout() {
 
 void CMainFrame::OnManual() {
     const QString path = FindManual(ManualLanguage(), ManualFolders(QCoreApplication::applicationDirPath()));
-    if (path.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (path.isEmpty()) {
         m_dialog.Message(tr("取扱説明書を表示できませんでした"));
+        return;
+    }
+    OpenOrShowWhere(path,
+                    tr("取扱説明書を表示するプログラムが見つかりません。\n取扱説明書は次の場所にあります。\n%1")
+                        .arg(QDir::toNativeSeparators(path)),
+                    m_dialog);
 }
 
 void CMainFrame::OnHistory() {

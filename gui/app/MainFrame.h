@@ -1,12 +1,10 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QRect>
 
 class QAction;
 class QLabel;
 class QMenu;
-class QScrollArea;
 
 namespace torvex {
 
@@ -14,10 +12,6 @@ class CTorvexDoc;
 class CTorvexView;
 class COperatorDialog;
 class CSession;
-
-// The window's place on a screen's work area: the preferred size bounded by
-// the area, centred on it.
-QRect FittedWindowRect(const QRect& available, const QSize& preferred);
 
 // The main window: menu, toolbar, status bar and the tab view.
 class CMainFrame : public QMainWindow {
@@ -40,6 +34,9 @@ public:
     QString ShownTitle() const;
     // The status bar's text while nothing else is shown.
     static QString IdleText();
+    // Its text while a step (nEntry of a sequence, or −1) runs or is paused.
+    static QString RunStateText(int nEntry, int nStep, bool bPaused);
+    QString StateText() const;
 
     QAction* m_pNew = nullptr;
     QAction* m_pOpen = nullptr;
@@ -66,14 +63,18 @@ private:
     void OnHistory();
     void ShowTitleMark();
     void FitToScreen();
+    // What the status bar shows while no tip is shown; empty: the idle text.
+    void ShowState(const QString& strText);
 
     CSession& m_session;
     CTorvexDoc& m_doc;
     COperatorDialog& m_dialog;
     CTorvexView* m_pView;
-    QScrollArea* m_pScroll = nullptr;
     QMenu* m_pFileMenu = nullptr;
     QMenu* m_pRecentMenu = nullptr;
+    QString m_strState;
+    int m_nRunEntry = -1;
+    int m_nRunStep = 0;
 };
 
 } // namespace torvex

@@ -11,6 +11,7 @@
 #include "gui/app/TypeSelectDlg.h"
 #include "gui/config/NoticeCalibrationDlg.h"
 #include "gui/widgets/Fonts.h"
+#include "gui/widgets/ScreenFit.h"
 #include "instrument/RsBasicProtocol.h"
 #include "instrument/TorvexCntl.h"
 #include "journal/JournalRun.h"
@@ -155,6 +156,7 @@ bool CTorvexApp::InitInstance() {
     // Finding the system's own fonts takes a while: it is done while the line
     // is busy, before the first window that uses them.
     InstallFontSubstitutions();
+    KeepDialogsOnScreen();
     m_pMainFrame = std::make_unique<CMainFrame>(session, nullptr, CMainFrame::Screens::Later);
     std::unique_ptr<CSplashDlg> pSplash = std::make_unique<CSplashDlg>();
 

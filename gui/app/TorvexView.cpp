@@ -30,7 +30,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabBar>
+#include <QVBoxLayout>
 
 namespace torvex {
 
@@ -38,14 +41,34 @@ namespace {
 
 // Geometry of the view, in pixels: the condition screens on the left, the run
 // panel with the step list (and on SEQUENCE the sequence list) on the right.
-const int kMinLeftWidth = 580;
 const int kMargin = 5;
-const int kSequenceListHeight = 250;
-// The least the run panel and the step list are given beside the screens.
-const int kMinRightWidth = 200;
-const int kMinStepListHeight = 150;
+// What is left of a screen beside the lists where the window is very narrow.
+const int kMinScreenWidth = 160;
 
 } // namespace
+
+// Holds the condition screen of the tab shown at its natural size or larger;
+// the scroll area around it scrolls where the window has less room.
+class CScreenHost : public QWidget {
+public:
+    using QWidget::QWidget;
+    void SetScreen(QWidget* pScreen) {
+        m_pScreen = pScreen;
+        updateGeometry();
+        if (m_pScreen) m_pScreen->setGeometry(rect());
+    }
+    QSize sizeHint() const override { return m_pScreen ? m_pScreen->sizeHint() : QSize(0, 0); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent* pEvent) override {
+        QWidget::resizeEvent(pEvent);
+        if (m_pScreen) m_pScreen->setGeometry(rect());
+    }
+
+private:
+    QWidget* m_pScreen = nullptr;
+};
 
 CTorvexView::CTorvexView(CSession& session, QWidget* pParent) : QWidget(pParent), m_session(session) {
     setFont(UiFont(14));
@@ -79,6 +102,16 @@ void CTorvexView::BuildShell() {
     m_pTabs->setFont(UiFont(14));
     m_pTabs->installEventFilter(this);
 
+    // The condition screen scrolls beside the run panel, which never does.
+    m_pScreenArea = new QScrollArea(this);
+    m_pScreenArea->setFrameShape(QFrame::NoFrame);
+    m_pScreenArea->setWidgetResizable(true);
+    // Clicks on a screen's own empty parts must not move the focus here; Tab
+    // still brings every control into sight.
+    m_pScreenArea->setFocusPolicy(Qt::NoFocus);
+    m_pScreenHost = new CScreenHost;
+    m_pScreenArea->setWidget(m_pScreenHost);
+
     m_pRunPanel = new CExecDlg(this);
     m_session.AttachRunView(this);
     m_pRunPanel->SetEngine(&engine);
@@ -89,11 +122,23 @@ void CTorvexView::BuildShell() {
     host.fnEntryJudgment = [this](int e) { m_session.Sequence().UpdateEntryJudgment(e); };
     host.fnFocusLineSwitch = [this] { m_pRunPanel->FocusLineSwitch(); };
     host.fnReport = [this] { OutputReport(); };
-    m_pStepList = new CExecListDlg(doc, engine, m_session.Judgments(), m_session.Dialog(), host, this);
-    // MANUAL is the widest screen, which the layout goes by: it is there from
-    // the start. Its some 200 controls are made here; they show the condition
-    // once InitialUpdate() has tied them to it.
-    m_pManual = new CManualDlg(m_session, *m_pStepList, this, CManualDlg::Tie::Later);
+    // The lists below the run panel; where they have less room than their
+    // buttons need, they scroll together under the panel.
+    m_pListsArea = new QScrollArea(this);
+    m_pListsArea->setFrameShape(QFrame::NoFrame);
+    m_pListsArea->setWidgetResizable(true);
+    m_pListsArea->setFocusPolicy(Qt::NoFocus);
+    m_pListsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* pLists = new QWidget;
+    m_pLists = new QVBoxLayout(pLists);
+    m_pLists->setContentsMargins(0, 0, 0, 0);
+    m_pLists->setSpacing(kMargin);
+    m_pListsArea->setWidget(pLists);
+    m_pStepList = new CExecListDlg(doc, engine, m_session.Judgments(), m_session.Dialog(), host, pLists);
+    m_pLists->addWidget(m_pStepList, 1);
+    // The MANUAL screen is there from the start. Its some 200 controls are
+    // made here; they show the condition once InitialUpdate() has tied them to it.
+    m_pManual = new CManualDlg(m_session, *m_pStepList, m_pScreenHost, CManualDlg::Tie::Later);
     m_pManual->hide();
 }
 
@@ -129,15 +174,17 @@ void CTorvexView::SelectTab(int nTab) {
 
 void CTorvexView::BuildScreen(int nTab) {
     if (nTab == TAB_STANDARD && !m_pStandard) {
-        m_pStandard = new CStandardDlg(m_session, *m_pStepList, this, false);
+        m_pStandard = new CStandardDlg(m_session, *m_pStepList, m_pScreenHost, false);
         m_pStandard->hide();
+        m_pStandard->setEnabled(!m_bLocked);
         DoLayout();
     } else if (nTab == TAB_SEQUENCE && !m_pSequence) {
         // The preview and the sequence list, which drives it and the step list.
-        m_pSequence = new CSequenceDlg(this);
+        m_pSequence = new CSequenceDlg(m_pScreenHost);
         m_pSequence->hide();
-        m_pSequenceList = new CSequenceListDlg(m_session, *m_pStepList, *m_pSequence, this);
+        m_pSequenceList = new CSequenceListDlg(m_session, *m_pStepList, *m_pSequence, m_pListsArea->widget());
         m_pSequenceList->hide();
+        m_pLists->insertWidget(0, m_pSequenceList);
         if (m_bLocked) m_pSequenceList->LockControls(false);
         DoLayout();
     } else if (nTab == TAB_SETTINGS && !m_pSettings) {
@@ -192,10 +239,12 @@ void CTorvexView::OnTabChanged() {
     const bool bCondition = m_nTab != TAB_SETTINGS;
     for (int t = TAB_STANDARD; t <= TAB_SETTINGS; ++t)
         if (QWidget* pScreen = ScreenOfTab(t)) pScreen->setVisible(t == m_nTab);
+    m_pScreenHost->SetScreen(bCondition ? ScreenOfTab(m_nTab) : nullptr);
+    m_pScreenArea->setVisible(bCondition);
     m_pRunPanel->setVisible(bCondition);
-    m_pStepList->setVisible(bCondition);
+    m_pListsArea->setVisible(bCondition);
     if (m_pSequenceList) m_pSequenceList->setVisible(m_nTab == TAB_SEQUENCE);
-    updateGeometry(); // each tab scrolls from its own natural size
+    updateGeometry();
     DoLayout();
 
     switch (m_nTab) {
@@ -224,69 +273,83 @@ void CTorvexView::OnTabChanged() {
     emit commandsChanged();
 }
 
-int CTorvexView::LeftWidth() const {
-    int leftWidth = kMinLeftWidth;
-    for (int t = TAB_STANDARD; t <= TAB_SEQUENCE; ++t)
-        if (const QWidget* pScreen = ScreenOfTab(t)) leftWidth = std::max(leftWidth, pScreen->sizeHint().width());
-    return leftWidth;
+int CTorvexView::ScreenAreaWidth(int nHeight) const {
+    // The shown screen at its natural width, and a scroll bar beside it where
+    // it is taller than the room it has.
+    const QWidget* pScreen = ScreenOfTab(m_nTab);
+    if (!pScreen) return kMinScreenWidth;
+    const QSize natural = pScreen->sizeHint();
+    const int nBar = natural.height() > nHeight ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    return natural.width() + nBar + 2 * m_pScreenArea->frameWidth();
 }
 
-int CTorvexView::RightMinWidth() const {
-    // The run panel at its narrowest, and the buttons above the lists unsqueezed.
-    int nWidth = std::max({kMinRightWidth, m_pRunPanel->NarrowWidth(), m_pStepList->minimumSizeHint().width()});
+int CTorvexView::ListsMinWidth() const {
+    // The buttons above the lists whole, in as many rows as they need, and
+    // room for the scroll bar of lists that are short of height.
+    int nWidth = m_pStepList->minimumSizeHint().width();
     if (m_nTab == TAB_SEQUENCE && m_pSequenceList)
         nWidth = std::max(nWidth, m_pSequenceList->minimumSizeHint().width());
-    return nWidth;
+    return nWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
 QSize CTorvexView::minimumSizeHint() const {
-    // What the shown tab needs at its natural size; below it the scroll area
-    // around the view scrolls instead of squeezing the screens.
+    // Below its natural size the view reflows and the screen scrolls; this is
+    // where the run panel and the lists would give way too.
     if (!m_pTabs) return QWidget::minimumSizeHint();
+    const int top = m_pTabs->sizeHint().height() + kMargin;
+    const int width = std::max(m_pRunPanel->NarrowWidth(), kMinScreenWidth + ListsMinWidth() + kMargin);
+    return QSize(width + 2 * kMargin, top + m_pRunPanel->PanelHeight(width) + kMargin +
+                                          m_pStepList->minimumSizeHint().height() + kMargin);
+}
+
+QSize CTorvexView::sizeHint() const {
+    // The screen beside a run panel in one row.
+    if (!m_pTabs) return QWidget::sizeHint();
     const int top = m_pTabs->sizeHint().height() + kMargin;
     if (m_nTab == TAB_SETTINGS && m_pSettings) {
         const QSize page = m_pSettings->sizeHint();
         return QSize(page.width() + 2 * kMargin, top + page.height() + kMargin);
     }
-    int leftHeight = 0;
-    if (const QWidget* pScreen = ScreenOfTab(m_nTab)) leftHeight = pScreen->sizeHint().height();
-    // The run panel at its tallest: it takes two rows where little is in sight.
-    int rightHeight = m_pRunPanel->PanelHeight(m_pRunPanel->NarrowWidth()) + kMargin + kMinStepListHeight;
-    if (m_nTab == TAB_SEQUENCE) rightHeight += kSequenceListHeight + kMargin;
-    const int width = LeftWidth() + 2 * kMargin + RightMinWidth() + kMargin;
-    return QSize(width, top + std::max(leftHeight, rightHeight) + kMargin);
-}
-
-QSize CTorvexView::sizeHint() const {
-    return minimumSizeHint();
+    const int nPanel = m_pRunPanel->RowsWidth(CExecDlg::PanelRows::One);
+    const QWidget* pScreen = ScreenOfTab(m_nTab);
+    const int nScreenHeight = pScreen ? pScreen->sizeHint().height() : 0;
+    return QSize(ScreenAreaWidth(nScreenHeight) + nPanel + 3 * kMargin, top + nScreenHeight + kMargin);
 }
 
 void CTorvexView::DoLayout() {
     if (!m_pTabs) return;
     const int w = width(), h = height();
+    // The tab bar across the window: its headers are always in sight.
     m_pTabs->setGeometry(0, 0, w, m_pTabs->sizeHint().height());
     const int top = m_pTabs->height() + kMargin;
-    const int leftWidth = LeftWidth();
-    const int right = leftWidth + 2 * kMargin;
-    const int rightWidth = std::max(RightMinWidth(), w - right - kMargin);
-    // In a window narrower than the view, what of the right column is in sight.
-    const QWidget* pPort = parentWidget();
-    const int visibleRight =
-        pPort ? std::max(m_pRunPanel->NarrowWidth(), pPort->width() - right - kMargin) : rightWidth;
-    m_pRunPanel->SetVisibleWidth(visibleRight);
-    const int panelHeight = m_pRunPanel->PanelHeight(std::min(rightWidth, visibleRight));
-    m_pRunPanel->setGeometry(right, top, rightWidth, panelHeight);
-    const int belowPanel = top + panelHeight + kMargin;
-    for (int t = TAB_STANDARD; t <= TAB_SEQUENCE; ++t)
-        if (QWidget* pScreen = ScreenOfTab(t)) pScreen->setGeometry(kMargin, top, leftWidth, h - top - kMargin);
-    if (m_nTab == TAB_SEQUENCE && m_pSequenceList) {
-        m_pSequenceList->setGeometry(right, belowPanel, rightWidth, kSequenceListHeight);
-        const int listTop = belowPanel + kSequenceListHeight + kMargin;
-        m_pStepList->setGeometry(right, listTop, rightWidth, h - listTop - kMargin);
-    } else {
-        m_pStepList->setGeometry(right, belowPanel, rightWidth, h - belowPanel - kMargin);
-    }
     if (m_pSettings) m_pSettings->setGeometry(kMargin, top, w - 2 * kMargin, h - top - kMargin);
+    if (m_nTab == TAB_SETTINGS) return;
+
+    // The run panel never scrolls and gives way first: beside the screen it
+    // takes the rows its width needs; where even its narrowest rows do not fit
+    // there, or leave the lists too little height, it goes across the window
+    // above the screen and the lists. Only then does the screen give up width,
+    // and scroll.
+    const int nLists = ListsMinWidth();
+    int nScreen = ScreenAreaWidth(h - top - kMargin);
+    int nRight = w - nScreen - 3 * kMargin;
+    int nBelowPanel = 0, nScreenTop = top;
+    const int nListsHeight = m_pListsArea->widget()->minimumSizeHint().height();
+    if (nRight >= std::max(nLists, m_pRunPanel->NarrowWidth()) &&
+        h - top - m_pRunPanel->PanelHeight(nRight) - 2 * kMargin >= nListsHeight) {
+        const int panelHeight = m_pRunPanel->PanelHeight(nRight);
+        m_pRunPanel->setGeometry(nScreen + 2 * kMargin, top, nRight, panelHeight);
+        nBelowPanel = top + panelHeight + kMargin;
+    } else {
+        const int panelHeight = m_pRunPanel->PanelHeight(w - 2 * kMargin);
+        m_pRunPanel->setGeometry(kMargin, top, w - 2 * kMargin, panelHeight);
+        nScreenTop = nBelowPanel = top + panelHeight + kMargin;
+        nScreen = std::max(kMinScreenWidth,
+                           std::min(ScreenAreaWidth(h - nScreenTop - kMargin), w - nLists - 3 * kMargin));
+        nRight = w - nScreen - 3 * kMargin;
+    }
+    m_pScreenArea->setGeometry(kMargin, nScreenTop, nScreen, h - nScreenTop - kMargin);
+    m_pListsArea->setGeometry(nScreen + 2 * kMargin, nBelowPanel, nRight, h - nBelowPanel - kMargin);
 }
 
 void CTorvexView::resizeEvent(QResizeEvent* pEvent) {
@@ -420,6 +483,9 @@ void CTorvexView::MoveFocusToStop() {
 void CTorvexView::LockScreens(bool bEnable) {
     m_bLocked = !bEnable;
     m_pTabs->setEnabled(bEnable);
+    // The screens that edit a test look as locked as they are.
+    for (QWidget* pScreen : {static_cast<QWidget*>(m_pStandard), static_cast<QWidget*>(m_pManual)})
+        if (pScreen) pScreen->setEnabled(bEnable);
     m_pStepList->LockControls(bEnable);
     m_pManual->LockFileButtons(!bEnable);
     if (m_pSequenceList) m_pSequenceList->LockControls(bEnable);

@@ -4,7 +4,9 @@
 
 #include <QWidget>
 
+class QScrollArea;
 class QTabBar;
+class QVBoxLayout;
 
 namespace torvex {
 
@@ -22,6 +24,7 @@ class CManualDlg;
 class CSequenceDlg;
 class CSequenceListDlg;
 class CSession;
+class CScreenHost;
 
 // The tab view: the four tabs and the screens they show, the run panel and
 // the step list. It is also what the run engine changes on the screens.
@@ -31,9 +34,10 @@ public:
     explicit CTorvexView(CSession& session, QWidget* pParent = nullptr);
     ~CTorvexView() override;
 
-    // The shown tab at its natural size (the window scrolls below it).
-    QSize minimumSizeHint() const override;
+    // The shown tab's screen at its natural size beside a run panel in one row.
     QSize sizeHint() const override;
+    // Where even the run panel and the lists would have to give way.
+    QSize minimumSizeHint() const override;
 
     // What neither the instrument nor its model decide: the tab bar, the run
     // panel, the step list and the MANUAL screen's controls (not yet tied to
@@ -102,8 +106,10 @@ protected:
 private:
     void OnTabChanged();
     void DoLayout();
-    int LeftWidth() const;
-    int RightMinWidth() const;
+    // The scroll area of the shown screen at the screen's natural width, for
+    // a given height.
+    int ScreenAreaWidth(int nHeight) const;
+    int ListsMinWidth() const;
     // The screen of a tab, null while not built.
     QWidget* ScreenOfTab(int nTab) const;
     // Builds the screens of a tab that are not there yet.
@@ -111,6 +117,10 @@ private:
 
     CSession& m_session;
     QTabBar* m_pTabs = nullptr;
+    QScrollArea* m_pScreenArea = nullptr;
+    CScreenHost* m_pScreenHost = nullptr;
+    QScrollArea* m_pListsArea = nullptr;
+    QVBoxLayout* m_pLists = nullptr;
     CStandardDlg* m_pStandard = nullptr;
     CManualDlg* m_pManual = nullptr;
     CSequenceDlg* m_pSequence = nullptr;

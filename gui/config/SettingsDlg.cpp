@@ -13,6 +13,7 @@
 #include "gui/widgets/GroupBox.h"
 #include "gui/widgets/LeaveLineEdit.h"
 #include "gui/widgets/NumericLineEdit.h"
+#include "gui/widgets/ReflowRow.h"
 #include "gui/widgets/ThemeColours.h"
 #include "gui/widgets/TooltipSwitch.h"
 #include "model/OperatorDialog.h"
@@ -61,25 +62,32 @@ CSettingsDlg::CSettingsDlg(CSession& session, QWidget* pParent)
     pScroll->setWidgetResizable(true);
     pScroll->setFrameShape(QFrame::NoFrame);
     pOuter->addWidget(pScroll);
-    auto* pContent = m_pContent = new QWidget(pScroll);
+    // Two columns side by side, or one under the other where the page is
+    // narrower than both: it then scrolls down, never sideways.
+    auto* pContent = new CReflowRow(pScroll);
+    m_pContent = pContent;
     pScroll->setWidget(pContent);
-
-    auto* pColumns = new QHBoxLayout(pContent);
-    pColumns->setContentsMargins(10, 10, 10, 10);
-    pColumns->setSpacing(12);
-    auto* pLeft = new QVBoxLayout;
+    pContent->setContentsMargins(10, 10, 10, 10);
+    pContent->SetSpacing(12);
+    auto* pLeftColumn = new QWidget(pContent);
+    auto* pLeft = new QVBoxLayout(pLeftColumn);
+    pLeft->setContentsMargins(0, 0, 0, 0);
     pLeft->setSpacing(10);
     pLeft->addWidget(MakeConnectionGroup());
     pLeft->addWidget(MakeFunctionGroup());
     pLeft->addWidget(MakeCalibrationGroup());
     pLeft->addWidget(MakeLogGroup());
     pLeft->addStretch();
-    pColumns->addLayout(pLeft);
-    auto* pRight = new QVBoxLayout;
+    // Under the other column it keeps its own width rather than stretch its fields.
+    pLeftColumn->setMaximumWidth(pLeftColumn->sizeHint().width());
+    pContent->AddPart(pLeftColumn);
+    auto* pRightColumn = new QWidget(pContent);
+    auto* pRight = new QVBoxLayout(pRightColumn);
+    pRight->setContentsMargins(0, 0, 0, 0);
     pRight->addWidget(MakeTestInfoGroup());
     pRight->addWidget(MakeLanguageGroup(), 0, Qt::AlignLeft);
     pRight->addStretch();
-    pColumns->addLayout(pRight, 1);
+    pContent->AddPart(pRightColumn, 1);
 
     FillControls();
 

@@ -3,6 +3,7 @@
 #include "gui/results/ReportOutput.h"
 #include "gui/widgets/Fonts.h"
 #include "gui/widgets/ReportList.h"
+#include "gui/widgets/ScreenFit.h"
 #include "instrument/TorvexCntl.h"
 #include "journal/JournalRun.h"
 #include "model/ExecData.h"
@@ -70,7 +71,8 @@ CHistoryDlg::CHistoryDlg(CJournal& journal, COperatorDialog& dialog, QWidget* pP
     : QDialog(pParent), m_journal(journal), m_dialog(dialog) {
     setWindowTitle(tr("試験履歴"));
     setFont(UiFont(14));
-    resize(1100, 640);
+    // Room for the run list's columns where the screen has it.
+    resize(WindowRectOn(this, QSize(1100, 640)).size());
 
     m_pUseDates = new QCheckBox(tr("期間"), this);
     m_pFrom = new QDateEdit(QDate::currentDate().addMonths(-1), this);

@@ -5,6 +5,7 @@
 #include "gui/results/JudgeDlg.h"
 #include "gui/results/PlanChartWidget.h"
 #include "gui/widgets/Fonts.h"
+#include "gui/widgets/ReflowRow.h"
 #include "gui/widgets/ReportList.h"
 #include "model/CodeTable.h"
 #include "model/OperatorDialog.h"
@@ -103,6 +104,9 @@ CExecListDlg::CExecListDlg(CTorvexDoc& doc, CRunEngine& engine, CJudgmentStore& 
     m_pTable->setModel(m_pModel);
     SetUpReportList(m_pTable);
     m_pTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The comment beside the judgment, both the operator's own, in sight
+    // however far the step's values reach to the right.
+    m_pTable->horizontalHeader()->moveSection(CStepTableModel::kColumns - 1, 2);
     m_pTable->installEventFilter(this);
     m_pTable->viewport()->installEventFilter(this);
 
@@ -116,15 +120,25 @@ CExecListDlg::CExecListDlg(CTorvexDoc& doc, CRunEngine& engine, CJudgmentStore& 
         tr("ステップ数が1000を超えています。\nステップ数が1000以下となるように設定を変更してください。"));
     m_pLimit->hide();
 
-    auto* pTop = new QHBoxLayout;
-    pTop->addWidget(m_pReport);
-    pTop->addStretch(1);
-    pTop->addWidget(m_pJudge);
-    pTop->addWidget(m_pBatch);
-    pTop->addWidget(m_pDeleteComments);
+    // The output button on the left, the judgment tools on the right; in a
+    // narrow list the tools go on below it.
+    auto* pTop = m_pTop = new CReflowRow(this);
+    auto* pOutput = new QWidget(pTop);
+    auto* pOutputRow = new QHBoxLayout(pOutput);
+    pOutputRow->setContentsMargins(0, 0, 0, 0);
+    pOutputRow->addWidget(m_pReport);
+    pOutputRow->addStretch(1);
+    auto* pBatch = new QWidget(pTop); // the choice with the button that applies it
+    auto* pBatchRow = new QHBoxLayout(pBatch);
+    pBatchRow->setContentsMargins(0, 0, 0, 0);
+    pBatchRow->addWidget(m_pJudge);
+    pBatchRow->addWidget(m_pBatch);
+    pTop->AddPart(pOutput, 1);
+    pTop->AddPart(pBatch);
+    pTop->AddPart(m_pDeleteComments);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
-    pLayout->addLayout(pTop);
+    pLayout->addWidget(pTop);
     pLayout->addWidget(m_pTable, 1);
     pLayout->addWidget(m_pChart);
     pLayout->addWidget(m_pLimit, 1);
@@ -175,7 +189,7 @@ void CExecListDlg::ShowStepLimit(int64_t nCount) {
                               .arg(int(kMaxSteps)));
     m_pLimit->setVisible(!m_bWithinLimit);
     m_pTable->setVisible(m_bWithinLimit);
-    m_pChart->setVisible(m_bWithinLimit);
+    ShowChart();
     for (QWidget* w : {static_cast<QWidget*>(m_pJudge), static_cast<QWidget*>(m_pBatch),
                        static_cast<QWidget*>(m_pDeleteComments)})
         w->setEnabled(m_bWithinLimit && m_bUnlocked);
@@ -288,22 +302,47 @@ bool CExecListDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
 void CExecListDlg::resizeEvent(QResizeEvent* pEvent) {
     QWidget::resizeEvent(pEvent);
     FitColumns();
+    ShowChart();
+}
+
+void CExecListDlg::ShowChart() {
+    // The plan goes where the list is short: the rows are what the operator works with.
+    const int nWithChart = ListMinimumHeight() + layout()->spacing() + m_pChart->sizeHint().height();
+    m_pChart->setVisible(m_bWithinLimit && height() >= nWithChart);
+}
+
+int CExecListDlg::ListMinimumHeight() const {
+    return m_pTop->minimumSizeHint().height() + layout()->spacing() + m_pTable->minimumSizeHint().height();
+}
+
+QSize CExecListDlg::minimumSizeHint() const {
+    return QSize(QWidget::minimumSizeHint().width(), ListMinimumHeight());
 }
 
 void CExecListDlg::FitColumns() {
     // Shares of the width less a scroll bar: together wider than the list, so
-    // it scrolls sideways. A narrow list keeps every header whole and scrolls
-    // further instead of cutting them.
+    // it scrolls sideways. No column is narrower than its caption (the step
+    // column than its longest label, the judgment than its longest text) and
+    // the comment column keeps room for a short remark.
     const int nWidth = m_pTable->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2;
     const QFontMetrics header(m_pTable->horizontalHeader()->font());
-    // The step column holds the longest label there can be whole.
-    const int nStepLabel =
-        QFontMetrics(m_pTable->font()).horizontalAdvance(CStepTableModel::StepLabel(int(kMaxSteps))) + 12;
+    const QFontMetrics cells(m_pTable->font());
     for (int c = 0; c < CStepTableModel::kColumns; ++c) {
-        const int nHeader =
-            header.horizontalAdvance(m_pTable->model()->headerData(c, Qt::Horizontal).toString()) + 12;
-        const int nLeast = std::max(c == 0 ? nStepLabel : 30, nHeader);
-        m_pTable->setColumnWidth(c, std::max(nLeast, nWidth * kColumnDefs[c].nShare / 100));
+        int nLeast = std::max(30, header.horizontalAdvance(
+                                      m_pModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()));
+        if (c == 0)
+            nLeast = std::max(nLeast, cells.horizontalAdvance(CStepTableModel::StepLabel(int(kMaxSteps))));
+        switch (kColumnDefs[c].nTextColumn) {
+        case COL_JUDGE:
+            nLeast = std::max(nLeast, JudgmentTextWidth(m_pTable));
+            break;
+        case COL_COMMENT:
+            nLeast = std::max(nLeast, cells.averageCharWidth() * 16);
+            break;
+        default:
+            break;
+        }
+        m_pTable->setColumnWidth(c, std::max(nLeast + 12, nWidth * kColumnDefs[c].nShare / 100));
     }
 }
 

@@ -18,6 +18,7 @@ class CRunEngine;
 class CJudgmentStore;
 class COperatorDialog;
 class CPlanChartWidget;
+class CReflowRow;
 
 // The rows of the step list: one step each, its texts by column.
 class CStepTableModel : public CListTableModel {
@@ -70,7 +71,10 @@ public:
     void LockControls(bool bEnable);
     bool IsReportEnabled() const;
     QTableView* Table() const { return m_pTable; }
+    QPushButton* ReportButton() const { return m_pReport; }
     CPlanChartWidget* Chart() const { return m_pChart; }
+    // The buttons and a few rows; the plan is shown only where there is room.
+    QSize minimumSizeHint() const override;
     CStepTableModel* Model() const { return m_pModel; }
 
     // The steps of the active tab: STANDARD, the current sequence entry, or
@@ -90,6 +94,8 @@ private:
     void RefreshTimes();
     void FitColumns();
     void UpdateReportButton();
+    void ShowChart();
+    int ListMinimumHeight() const;
 
     CTorvexDoc& m_doc;
     CRunEngine& m_engine;
@@ -100,6 +106,7 @@ private:
     QTableView* m_pTable;
     CPlanChartWidget* m_pChart;
     QLabel* m_pLimit;
+    CReflowRow* m_pTop;
     QPushButton* m_pReport;
     QComboBox* m_pJudge;
     QPushButton* m_pBatch;

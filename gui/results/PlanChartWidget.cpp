@@ -15,6 +15,7 @@ namespace {
 
 const int kMargin = 4;
 const int kPointer = 6; // height of the pointer above the current step
+const int kCaptionGap = 2; // keeps the pointer off the captions' letters
 
 bool IsDark(const QPalette& pal) {
     return pal.color(QPalette::Base).lightness() < 128;
@@ -49,12 +50,13 @@ CPlanChartWidget::CPlanChartWidget(CStepTableModel* pModel, QItemSelectionModel*
     setAccessibleName(tr("試験計画"));
     setAccessibleDescription(
         tr("ステップごとの電圧（棒）と周波数（線）。幅は試験時間、色は判定、枠は現在のステップ。"));
-    // The plan is taken again when the list's rows change; a judgment or a
-    // new current step only repaints.
+    // The plan is taken again whenever the list's rows or texts change: a
+    // new level keeps the number of steps and changes their voltage. A new
+    // current step only repaints.
     connect(m_pModel, &QAbstractItemModel::modelReset, this, &CPlanChartWidget::Rebuild);
     connect(m_pModel, &QAbstractItemModel::rowsInserted, this, &CPlanChartWidget::Rebuild);
     connect(m_pModel, &QAbstractItemModel::rowsRemoved, this, &CPlanChartWidget::Rebuild);
-    connect(m_pModel, &QAbstractItemModel::dataChanged, this, [this] { update(); });
+    connect(m_pModel, &QAbstractItemModel::dataChanged, this, &CPlanChartWidget::Rebuild);
     connect(m_pSelection, &QItemSelectionModel::currentRowChanged, this, [this] { update(); });
     Rebuild();
 }
@@ -81,7 +83,8 @@ QSize CPlanChartWidget::minimumSizeHint() const {
 
 QRect CPlanChartWidget::PlotRect() const {
     const int nText = fontMetrics().height();
-    return rect().adjusted(kMargin, kMargin + nText + kPointer, -kMargin, -kMargin); // room for the pointer
+    return rect().adjusted(kMargin, kMargin + nText + kCaptionGap + kPointer, -kMargin,
+                           -kMargin); // room for the pointer
 }
 
 void CPlanChartWidget::paintEvent(QPaintEvent*) {

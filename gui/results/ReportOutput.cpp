@@ -1,11 +1,10 @@
 #include "gui/results/ReportOutput.h"
 
+#include "gui/widgets/DesktopOpen.h"
 #include "model/OperatorDialog.h"
 #include "results/ReportWriter.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QUrl>
 
 namespace torvex {
 
@@ -13,10 +12,13 @@ void SaveAndOpenReport(const CReportData& data, COperatorDialog& dialog) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const REPORT_RESULT result = SaveReport(data);
     QApplication::restoreOverrideCursor();
-    const bool bOpened =
-        result.m_bWritten && QDesktopServices::openUrl(QUrl::fromLocalFile(result.m_strPath));
-    const QString message = ReportOutcomeMessage(result, bOpened);
-    if (!message.isEmpty()) dialog.Message(message);
+    if (!result.m_bWritten) {
+        dialog.Message(ReportOutcomeMessage(result, false));
+        return;
+    }
+    // Saved: opened with the spreadsheet program, or where nothing opens it,
+    // the operator is told where it is.
+    OpenOrShowWhere(result.m_strPath, ReportOutcomeMessage(result, false), dialog);
 }
 
 } // namespace torvex

@@ -73,7 +73,8 @@ CExecDlg::CExecDlg(QWidget* pParent) : QWidget(pParent) {
         pBar->setFont(UiFont(11));
         pBar->setRange(0, kProgressScale);
         pBar->setValue(0);
-        pBar->setMinimumWidth(kBarMinWidth);
+        // Never narrower than it would be drawn at its natural size.
+        pBar->setMinimumWidth(std::max(kBarMinWidth, pBar->sizeHint().width()));
         pCaption->setBuddy(pBar);
     }
     m_pStepBar->setAccessibleName(tr("ステップの進み具合"));
@@ -168,26 +169,61 @@ void CExecDlg::Arrange(PanelRows eRows) {
     }
 }
 
-int CExecDlg::RowsWidth(PanelRows eRows) const {
-    const QMargins m = layout()->contentsMargins();
-    const int sp = m_pRow[0]->spacing() >= 0 ? m_pRow[0]->spacing() : style()->layoutSpacing(
-        QSizePolicy::DefaultType, QSizePolicy::DefaultType, Qt::Horizontal);
-    const int t = m_pTimesBox->minimumSizeHint().width();
-    const int c = m_pControlsBox->minimumSizeHint().width();
-    // The bars need their captions and kBarMinWidth pixels each, stacked or in a row.
+CExecDlg::ROW_SIZES CExecDlg::Sizes() const {
+    ROW_SIZES s;
+    s.m = layout()->contentsMargins();
+    s.nRowGap = static_cast<QBoxLayout*>(layout())->spacing();
+    s.sp = m_pRow[0]->spacing() >= 0 ? m_pRow[0]->spacing()
+                                     : style()->layoutSpacing(QSizePolicy::DefaultType, QSizePolicy::DefaultType,
+                                                              Qt::Horizontal);
+    s.times = m_pTimesBox->minimumSizeHint().expandedTo(QSize(0, m_pTimesBox->sizeHint().height()));
+    s.controls = m_pControlsBox->minimumSizeHint().expandedTo(QSize(0, m_pControlsBox->sizeHint().height()));
+    // The bars need their captions and their least width each, stacked or in a row.
+    const int bar = m_pStepBar->minimumWidth();
     const int caption = std::max(m_pBarCaption[0]->minimumSizeHint().width(),
                                  m_pBarCaption[1]->minimumSizeHint().width());
+    const int barHeight = std::max(m_pStepBar->sizeHint().height(), m_pBarCaption[0]->sizeHint().height());
     const QMargins bm = m_pBars->contentsMargins();
-    const int stacked = bm.left() + bm.right() + caption + sp + kBarMinWidth;
-    const int inRow = bm.left() + bm.right() + 2 * (caption + kBarMinWidth) + 3 * sp;
+    s.barsStacked = QSize(bm.left() + bm.right() + caption + s.sp + bar,
+                          2 * barHeight + m_pBars->verticalSpacing());
+    s.barsInRow = QSize(bm.left() + bm.right() + 2 * (caption + bar) + 3 * s.sp, barHeight);
+    return s;
+}
+
+int CExecDlg::RowsWidth(PanelRows eRows) const {
+    const ROW_SIZES s = Sizes();
+    const int t = s.times.width(), c = s.controls.width();
+    int w = 0;
     switch (eRows) {
     case PanelRows::One:
-        return m.left() + m.right() + t + stacked + c + 2 * sp;
+        w = t + s.barsStacked.width() + c + 2 * s.sp;
+        break;
     case PanelRows::BarsBelow:
-        return m.left() + m.right() + std::max(t + c + sp, inRow);
-    default:
-        return m.left() + m.right() + std::max(c, t + stacked + sp);
+        w = std::max(t + c + s.sp, s.barsInRow.width());
+        break;
+    case PanelRows::ControlsAbove:
+        w = std::max(c, t + s.barsStacked.width() + s.sp);
+        break;
     }
+    return s.m.left() + s.m.right() + w;
+}
+
+int CExecDlg::RowsHeight(PanelRows eRows) const {
+    const ROW_SIZES s = Sizes();
+    const int t = s.times.height(), c = s.controls.height();
+    int h = 0;
+    switch (eRows) {
+    case PanelRows::One:
+        h = std::max({t, c, s.barsStacked.height()});
+        break;
+    case PanelRows::BarsBelow:
+        h = std::max(t, c) + s.nRowGap + s.barsInRow.height();
+        break;
+    case PanelRows::ControlsAbove:
+        h = c + s.nRowGap + std::max(t, s.barsStacked.height());
+        break;
+    }
+    return s.m.top() + s.m.bottom() + h;
 }
 
 CExecDlg::PanelRows CExecDlg::RowsFor(int nWidth) const {
@@ -201,23 +237,11 @@ int CExecDlg::NarrowWidth() const {
 }
 
 int CExecDlg::PanelHeight(int nWidth) const {
-    switch (RowsFor(nWidth)) {
-    case PanelRows::One:
-        return kOneRowHeight;
-    case PanelRows::BarsBelow:
-        return kOneRowHeight + kBarsRowHeight;
-    default:
-        return 2 * kOneRowHeight;
-    }
-}
-
-void CExecDlg::SetVisibleWidth(int nWidth) {
-    m_nVisibleWidth = nWidth;
-    Arrange(RowsFor(std::min(width(), m_nVisibleWidth)));
+    return RowsHeight(RowsFor(nWidth));
 }
 
 void CExecDlg::resizeEvent(QResizeEvent* pEvent) {
-    Arrange(RowsFor(std::min(width(), m_nVisibleWidth)));
+    Arrange(RowsFor(width()));
     QWidget::resizeEvent(pEvent);
 }
 
@@ -254,7 +278,10 @@ QWidget* CExecDlg::MakeReadout(const QString& strCaption, READOUT& r, bool bWith
     pLayout->setSpacing(2);
     auto* pCaption = new QLabel(strCaption, pRow);
     pCaption->setFont(UiFont(14));
-    pCaption->setMinimumWidth(QFontMetrics(pCaption->font()).horizontalAdvance(tr("残り時間(目安)：")));
+    // As wide as the longest caption would be drawn: the numbers line up.
+    QLabel longest(tr("残り時間(目安)："));
+    longest.setFont(pCaption->font());
+    pCaption->setMinimumWidth(longest.sizeHint().width());
     pLayout->addWidget(pCaption);
     const char* units[3] = {"h", "m", "s"};
     for (int i = 0; i < 3; ++i) {

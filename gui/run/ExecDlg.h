@@ -2,6 +2,7 @@
 
 #include "run/RunView.h"
 
+#include <QMargins>
 #include <QWidget>
 
 class QGridLayout;
@@ -39,6 +40,9 @@ public:
     QPushButton* StartButton() const { return m_pStart; }
     QPushButton* StopButton() const { return m_pStop; }
     QToolButton* LineSwitch() const { return m_pLine; }
+    QLabel* Lamp() const { return m_pLamp; }
+    // The three read-outs with their captions.
+    QWidget* Readouts() const { return m_pTimesBox; }
     QProgressBar* StepProgress() const { return m_pStepBar; }
     QProgressBar* TestProgress() const { return m_pTestBar; }
     // The text a read-out shows, for the tests ("0h 1m 0s" or "24時間以上").
@@ -46,13 +50,12 @@ public:
 
     // The panel in one row where it is wide enough; narrower, the progress
     // bars go to a row below; narrower still, START, STOP, LINE and the lamp
-    // take the first row and the read-outs with the bars the second.
+    // take the first row and the read-outs with the bars the second. The rows
+    // follow the panel's width; the window gives it the height they need.
     enum class PanelRows { One, BarsBelow, ControlsAbove };
+    int RowsWidth(PanelRows eRows) const;
     int NarrowWidth() const;
     int PanelHeight(int nWidth) const;
-    // How much of the panel's width is in sight where the window scrolls: the
-    // rows are arranged for that, so START and STOP stay on the screen.
-    void SetVisibleWidth(int nWidth);
     PanelRows Rows() const { return m_eRows; }
 
 protected:
@@ -65,8 +68,16 @@ private:
         QLabel* pUnit[3];
         QLabel* pOver;
     };
+    // What the arrangements are made of, at their least.
+    struct ROW_SIZES {
+        QMargins m;
+        int sp = 0;      // between the boxes of a row
+        int nRowGap = 0; // between the rows
+        QSize times, controls, barsStacked, barsInRow;
+    };
+    ROW_SIZES Sizes() const;
     void Arrange(PanelRows eRows);
-    int RowsWidth(PanelRows eRows) const;
+    int RowsHeight(PanelRows eRows) const;
     PanelRows RowsFor(int nWidth) const;
     QWidget* MakeReadout(const QString& strCaption, READOUT& r, bool bWithLimit);
 
@@ -85,10 +96,7 @@ private:
     QGridLayout* m_pBars;
     QHBoxLayout* m_pRow[2];
     PanelRows m_eRows = PanelRows::One;
-    int m_nVisibleWidth = 1 << 20;
-    static constexpr int kOneRowHeight = 84;
     static constexpr int kBarMinWidth = 80;
-    static constexpr int kBarsRowHeight = 30;
     static constexpr int kProgressScale = 1000;
     bool m_bLineOn = false;
     bool m_bLineDimmed = false;

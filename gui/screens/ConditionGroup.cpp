@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace torvex {
 
@@ -24,7 +25,6 @@ CConditionGroup::CConditionGroup(const QString& strTitle, GROUP_PICTURE ePicture
     pal.setColor(QPalette::Window, QColor(219, 219, 255));
     pal.setColor(QPalette::WindowText, Qt::black);
     pArea->setPalette(pal);
-    pArea->setFixedWidth(nTitleWidth);
     QBoxLayout* pAreaLayout = bPictureBeside ? static_cast<QBoxLayout*>(new QHBoxLayout(pArea))
                                              : static_cast<QBoxLayout*>(new QVBoxLayout(pArea));
     pAreaLayout->setContentsMargins(3, 3, 3, 3);
@@ -38,6 +38,14 @@ CConditionGroup::CConditionGroup(const QString& strTitle, GROUP_PICTURE ePicture
     m_pTitle->setWordWrap(true);
     m_pTitle->setAlignment(bPictureBeside ? Qt::AlignLeft | Qt::AlignVCenter
                                           : Qt::AlignHCenter | Qt::AlignTop);
+    // The title may wrap between its words, never cut one: a longer word of
+    // another language widens the area.
+    const QMargins m = pAreaLayout->contentsMargins();
+    int nWidest = 0;
+    for (const QString& word : strTitle.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        nWidest = std::max(nWidest, m_pTitle->fontMetrics().horizontalAdvance(word));
+    if (bPictureBeside) nWidest += pPicture->pixmap().width() + pAreaLayout->spacing();
+    pArea->setFixedWidth(std::max(nTitleWidth, nWidest + m.left() + m.right() + 2));
     pAreaLayout->addWidget(pPicture);
     pAreaLayout->addWidget(m_pTitle);
     pAreaLayout->addStretch();

@@ -34,8 +34,8 @@ namespace {
 constexpr int kTitleWidth = 62;         // groups of the value editors: picture above the label
 constexpr int kLeftRowTitleWidth = 104; // one-row groups: picture beside the label
 constexpr int kRightRowTitleWidth = 140;
-constexpr int kFunctionTitleWidth = 156; // "FUNCTION SETUP" on one line
-constexpr int kPhaseTitleWidth = 110;    // "CDN   印加相" on one line
+constexpr int kFunctionTitleWidth = 156;
+constexpr int kPhaseTitleWidth = 110; // "CDN   印加相" on one line
 constexpr int kBurstParam[3] = {VF_BURST_PERIOD, VF_PULSE_COUNT, VF_BURST_DURA};
 constexpr MANUAL_TIP_BOX kBurstTip[3] = {TIP_BURST_PERIOD, TIP_PULSE_COUNT, TIP_BURST_DURA};
 constexpr int kTimeParam[3] = {VF_TIME_HOUR, VF_TIME_MIN, VF_TIME_SEC};
@@ -134,10 +134,15 @@ void CManualDlg::BuildHeader(QVBoxLayout* pLayout) {
     m_pGate->Watch(m_pLoad, CInputGate::GATE_BOX); // the save buttons never ask
     pLayout->addLayout(pRow);
 
-    auto* pFunc = new CConditionGroup(tr("FUNCTION SETUP"), GROUP_PICTURE_SPECIAL, kFunctionTitleWidth, this,
-                                      false, true);
+    // The title on one line in every font: a second line made the row, and
+    // the screen, taller than a 1366 x 768 window has room for.
+    const QString title = tr("FUNCTION SETUP");
+    const int nTitleWidth =
+        std::max(kFunctionTitleWidth, QFontMetrics(UiFont(16)).horizontalAdvance(title) +
+                                          GroupPicture(GROUP_PICTURE_SPECIAL).width() + 12);
+    auto* pFunc = new CConditionGroup(title, GROUP_PICTURE_SPECIAL, nTitleWidth, this, false, true);
     auto* pGrid = new QGridLayout;
-    pGrid->setHorizontalSpacing(10);
+    pGrid->setHorizontalSpacing(6);
     const QString captions[FUNC_COUNT] = {tr("極性反転"), tr("パルス連続出力"), tr("周波数変調"),
                                           tr("外部トリガ入力")};
     for (int i = 0; i < FUNC_COUNT; ++i) {
@@ -180,12 +185,16 @@ QWidget* CManualDlg::BuildLeftColumn() {
     }
     pLayout->addWidget(pPola);
 
-    auto* pVoltGroup = new CConditionGroup(tr("電圧"), GROUP_PICTURE_VOLTAGE, kTitleWidth, pColumn);
+    // The two value editors line up: their titles' areas are as wide as the wider title needs.
+    int nValueTitle = kTitleWidth;
+    for (const QString& title : {tr("電圧"), tr("周波数")})
+        nValueTitle = std::max(nValueTitle, QFontMetrics(UiFont(16)).horizontalAdvance(title) + 8);
+    auto* pVoltGroup = new CConditionGroup(tr("電圧"), GROUP_PICTURE_VOLTAGE, nValueTitle, pColumn);
     m_pVolt = new CValueDlg(pVoltGroup);
     pVoltGroup->Body()->addWidget(m_pVolt);
     pLayout->addWidget(pVoltGroup);
 
-    auto* pFreqGroup = new CConditionGroup(tr("周波数"), GROUP_PICTURE_FREQUENCY, kTitleWidth, pColumn);
+    auto* pFreqGroup = new CConditionGroup(tr("周波数"), GROUP_PICTURE_FREQUENCY, nValueTitle, pColumn);
     m_pFreq = new CValueDlg(pFreqGroup);
     pFreqGroup->Body()->addWidget(m_pFreq);
     pLayout->addWidget(pFreqGroup);

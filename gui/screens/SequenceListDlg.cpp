@@ -7,11 +7,13 @@
 #include "gui/widgets/Fonts.h"
 #include "gui/widgets/GroupBox.h"
 #include "gui/widgets/Pictures.h"
+#include "gui/widgets/ReflowRow.h"
 #include "gui/widgets/ReportList.h"
 #include "run/SequenceListLogic.h"
 #include "session/Session.h"
 
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -81,23 +83,28 @@ CSequenceListDlg::CSequenceListDlg(CSession& session, CStepListView& steps, CSeq
     m_pDown = new QPushButton(QStringLiteral("↓"), this);
     m_pRemove = new QPushButton(tr("削除"), this);
     m_pRemoveAll = new QPushButton(tr("全削除"), this);
-    auto* pSide = new QVBoxLayout;
-    for (QPushButton* b : {m_pUp, m_pDown, m_pRemove, m_pRemoveAll}) {
-        b->setAutoDefault(false);
-        pSide->addWidget(b);
+    // An arrow needs little more than a square: the list keeps the width.
+    for (QPushButton* b : {m_pUp, m_pDown})
+        b->setFixedWidth(b->sizeHint().height() * 3 / 2);
+    // Beside the list in two rows, so a short list keeps them all in sight.
+    auto* pSide = new QGridLayout;
+    QPushButton* const apSide[] = {m_pUp, m_pRemove, m_pDown, m_pRemoveAll};
+    for (int i = 0; i < 4; ++i) {
+        apSide[i]->setAutoDefault(false);
+        pSide->addWidget(apSide[i], i / 2, i % 2);
     }
-    pSide->addStretch(1);
+    pSide->setRowStretch(2, 1);
 
-    auto* pTop = new QHBoxLayout;
-    pTop->addWidget(pAdd);
-    pTop->addWidget(pFile);
-    pTop->addStretch(1);
+    // The two groups side by side, or one under the other in a narrow list.
+    auto* pTop = new CReflowRow(this);
+    pTop->AddPart(pAdd);
+    pTop->AddPart(pFile);
     auto* pBottom = new QHBoxLayout;
     pBottom->addWidget(m_pTable, 1);
     pBottom->addLayout(pSide);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
-    pLayout->addLayout(pTop);
+    pLayout->addWidget(pTop);
     pLayout->addLayout(pBottom, 1);
 
     // Enter moves on through the controls instead of pressing a button.
@@ -211,11 +218,27 @@ void CSequenceListDlg::resizeEvent(QResizeEvent* pEvent) {
 }
 
 void CSequenceListDlg::FitColumns() {
-    // Shares of the width less a scroll bar, so a scroll bar never hides a column.
+    // Shares of the width less a scroll bar, so a scroll bar never hides a
+    // column; the number and the judgment never narrower than their texts,
+    // the test name (cut short with "...") takes what is left.
     const int nWidth =
         m_pTable->width() - 2 * m_pTable->frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QFontMetrics cells(m_pTable->font());
+    const QFontMetrics header(m_pTable->horizontalHeader()->font());
+    const int anLeast[CSequenceTableModel::kColumns] = {
+        cells.horizontalAdvance(QString::asprintf("No.%3d", 999)), 0, JudgmentTextWidth(m_pTable)};
+    int anWidth[CSequenceTableModel::kColumns];
+    int nOthers = 0;
+    for (int c = 0; c < CSequenceTableModel::kColumns; ++c) {
+        const int nCaption =
+            header.horizontalAdvance(m_pModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+        anWidth[c] = std::max({30, nWidth * CSequenceTableModel::ColumnShare(c) / 100,
+                               c == 1 ? 0 : std::max(nCaption, anLeast[c]) + 12});
+        if (c != 1) nOthers += anWidth[c];
+    }
+    anWidth[1] = std::max(30, std::min(anWidth[1], nWidth - nOthers)); // the name
     for (int c = 0; c < CSequenceTableModel::kColumns; ++c)
-        m_pTable->setColumnWidth(c, std::max(30, nWidth * CSequenceTableModel::ColumnShare(c) / 100));
+        m_pTable->setColumnWidth(c, anWidth[c]);
 }
 
 } // namespace torvex

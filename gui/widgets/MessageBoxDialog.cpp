@@ -19,6 +19,8 @@ QMessageBox::StandardButton Ask(QWidget* pParent, QMessageBox::Icon eIcon, const
                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton eDefault) {
     QMessageBox box(eIcon, BoxTitle(), strText, buttons, pParent);
     box.setDefaultButton(eDefault);
+    // A path in the text can be selected and copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     return QMessageBox::StandardButton(box.exec());
 }
 

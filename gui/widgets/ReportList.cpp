@@ -2,9 +2,11 @@
 
 #include "gui/widgets/Fonts.h"
 #include "gui/widgets/ThemeColours.h"
+#include "model/CodeTable.h"
 
 #include <QHeaderView>
 #include <QTableView>
+#include <algorithm>
 
 namespace torvex {
 
@@ -26,6 +28,13 @@ void SetUpReportList(QTableView* pTable) {
         pal.setColor(g, QPalette::HighlightedText, pal.color(g, QPalette::Text));
     }
     pTable->setPalette(pal);
+}
+
+int JudgmentTextWidth(const QTableView* pTable) {
+    int nWidth = 0;
+    for (const CODE_TABLE_ENTRY& e : JudgeTable())
+        nWidth = std::max(nWidth, pTable->fontMetrics().horizontalAdvance(CodeText(e)));
+    return nWidth;
 }
 
 } // namespace torvex

@@ -10,4 +10,8 @@ namespace torvex {
 // dark theme a darker equivalent, so the theme's light text stays readable).
 void SetUpReportList(QTableView* pTable);
 
+// The width of the widest judgment text ("------", "不合格", "合格") in a list's
+// cells: a judgment column is never narrower.
+int JudgmentTextWidth(const QTableView* pTable);
+
 } // namespace torvex

@@ -15,6 +15,8 @@
 #include "gui/results/JudgeDlg.h"
 #include "gui/results/PlanChartWidget.h"
 #include "gui/run/ExecDlg.h"
+#include "gui/widgets/DesktopOpen.h"
+#include "gui/widgets/ScreenFit.h"
 #include "gui/widgets/TooltipSwitch.h"
 #include "model/StepExpansion.h"
 #include "run/RunEngine.h"
@@ -38,7 +40,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSerialPort>
 #include <QStatusBar>
@@ -50,6 +51,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QUrl>
 #include <csignal>
 
@@ -267,7 +269,7 @@ TEST_F(MainWindowTest, TheReportIsSavedThenOpened) {
     Start();
     COpener opener;
     QDesktopServices::setUrlHandler("file", &opener, "Open");
-    QTest::mouseClick(View().StepList()->findChild<QPushButton*>(), Qt::LeftButton);
+    QTest::mouseClick(View().StepList()->ReportButton(), Qt::LeftButton);
     QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(opener.m_opened.size(), 1);
     EXPECT_TRUE(QFileInfo::exists(opener.m_opened[0]));
@@ -648,7 +650,7 @@ TEST(MainWindowPlace, FittedToTheWorkAreaAndCentred) {
         EXPECT_EQ(FittedWindowRect(c.available, QSize(1366, 768)), c.expected) << c.available.width();
 }
 
-TEST_F(MainWindowTest, ASmallWindowScrollsAndKeepsEveryControlAtItsSize) {
+TEST_F(MainWindowTest, ASmallWindowScrollsTheScreenAndKeepsEveryControlAtItsSize) {
     WriteProfileValue(INI_SECTION_INITIAL_STATE, INI_KEY_TAB_STATE, "MANUAL");
     Start();
     CMainFrame* frame = m_app->MainFrame();
@@ -656,11 +658,9 @@ TEST_F(MainWindowTest, ASmallWindowScrollsAndKeepsEveryControlAtItsSize) {
     EXPECT_LE(frame->width(), screen.width());
     EXPECT_LE(frame->height(), screen.height());
 
-    auto* scroll = qobject_cast<QScrollArea*>(frame->centralWidget());
-    ASSERT_NE(scroll, nullptr);
     // Every control's size on each tab, in a window with room to spare, then
     // in the smallest window: a control that grows with the window may come
-    // down to its natural size, none below; the view scrolls instead.
+    // down to its natural size, none below; the screen scrolls instead.
     auto controlSizes = [&] {
         QApplication::processEvents();
         QMap<QWidget*, QSize> sizes;
@@ -695,14 +695,6 @@ TEST_F(MainWindowTest, ASmallWindowScrollsAndKeepsEveryControlAtItsSize) {
                                .arg(least.height());
         }
         EXPECT_TRUE(crushed.isEmpty()) << "tab " << tab << ": " << crushed.join("; ").toStdString();
-        if (tab == TAB_SETTINGS) continue;
-        // START and STOP stay in sight without scrolling sideways.
-        for (QWidget* w : {static_cast<QWidget*>(View().RunPanel()->StartButton()),
-                           static_cast<QWidget*>(View().RunPanel()->StopButton())}) {
-            const QRect inPort(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
-            EXPECT_TRUE(scroll->viewport()->rect().contains(inPort)) << "tab " << tab;
-            EXPECT_TRUE(w->isVisible());
-        }
     }
 }
 
@@ -754,6 +746,133 @@ TEST_F(MainWindowTest, EveryControlOfEveryTabTakesTheKeyboardFocus) {
         }
         EXPECT_GT(nControls, 3) << nTab;
     }
+}
+
+} // namespace torvex
+
+
+namespace torvex {
+
+// While a test runs the status bar names the running step, and says when it
+// is paused; the screen that set the test up looks as locked as it is.
+TEST_F(MainWindowTest, DuringARunTheStatusBarNamesTheStepAndTheScreenIsGreyed) {
+    WriteProfileValue(INI_SECTION_INITIAL_STATE, INI_KEY_TAB_STATE, "STANDARD");
+    Start({"--time-scale", "10"}); // a step of 60 s runs 6 s
+    CMainFrame* frame = m_app->MainFrame();
+    QPushButton* level = nullptr;
+    for (QPushButton* b : View().findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("レベル３")) level = b;
+    ASSERT_NE(level, nullptr);
+    CExecDlg* panel = View().RunPanel();
+    ASSERT_TRUE(WaitFor([&] { return panel->StartButton()->isEnabled(); }));
+    EXPECT_TRUE(level->isEnabled());
+
+    auto shows = [&](const QString& strText) {
+        return WaitFor([&] { return frame->statusBar()->currentMessage() == strText; });
+    };
+    QTest::mouseClick(panel->StartButton(), Qt::LeftButton);
+    EXPECT_TRUE(shows(QStringLiteral("試験中：ステップ1"))) << frame->statusBar()->currentMessage().toStdString();
+    EXPECT_FALSE(level->isEnabled());
+    // A press on START pauses; a click goes on.
+    QTest::mousePress(panel->StartButton(), Qt::LeftButton);
+    QTest::mouseRelease(panel->StartButton(), Qt::LeftButton);
+    EXPECT_TRUE(shows(QStringLiteral("一時停止中：ステップ1"))) << frame->statusBar()->currentMessage().toStdString();
+    QTest::mouseClick(panel->StartButton(), Qt::LeftButton);
+    EXPECT_TRUE(shows(QStringLiteral("試験中：ステップ1"))) << frame->statusBar()->currentMessage().toStdString();
+
+    ASSERT_TRUE(WaitFor([&] { return m_dialog.Texts().contains(QStringLiteral("試験が終了しました。")); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return View().ScreensEnabled(); }));
+    EXPECT_EQ(frame->statusBar()->currentMessage(), CMainFrame::IdleText());
+    EXPECT_TRUE(level->isEnabled());
+}
+
+// The plan's caption follows a new level: the steps stay as many, their
+// voltage changes.
+TEST_F(MainWindowTest, ThePlanChartTakesTheNewVoltageOfALevel) {
+    WriteProfileValue(INI_SECTION_INITIAL_STATE, INI_KEY_TAB_STATE, "STANDARD");
+    Start();
+    CPlanChartWidget* chart = View().StepList()->Chart();
+    EXPECT_EQ(chart->Plan().HighestVolt(), 500);
+    for (QPushButton* b : View().findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("レベル３")) QTest::mouseClick(b, Qt::LeftButton);
+    ASSERT_EQ(m_app->Doc().m_settingStandard.m_listExec.at(0).m_lVolt, 2000);
+    EXPECT_EQ(chart->Plan().HighestVolt(), 2000);
+}
+
+// Where nothing on the machine opens a file, the operator is told where it is
+// and offered its folder, for the report as for the manual.
+TEST_F(MainWindowTest, WhereNothingOpensAFileItsPlaceIsToldAndItsFolderOffered) {
+    WriteProfileValue(INI_SECTION_INITIAL_STATE, INI_KEY_TAB_STATE, "MANUAL");
+    Start();
+    m_dialog.Clear();
+    m_dialog.QueueAnswer(COperatorDialog::Yes); // open the folder: that fails too
+    QTest::mouseClick(View().StepList()->ReportButton(), Qt::LeftButton);
+    ASSERT_EQ(m_dialog.Texts().size(), 2) << m_dialog.Texts().join('|').toStdString();
+    const QString report = m_dialog.Texts()[0];
+    EXPECT_TRUE(report.startsWith(QStringLiteral("試験データを開くプログラムが見つかりません。\n"
+                                                 "試験データは次の場所に保存されました。\n")))
+        << report.toStdString();
+    EXPECT_TRUE(report.endsWith(QStringLiteral("_MANUAL.xlsx\n\nフォルダーを開きますか？"))) << report.toStdString();
+    const QString folder = HomeDir() + "/Documents/Kelvora/TORVEX_Pilot/REPORT";
+    EXPECT_EQ(m_dialog.Texts()[1], QStringLiteral("フォルダーを開けませんでした。\n") + folder);
+    EXPECT_EQ(m_dialog.m_log[0].kind, "yesno");
+
+    // The manual beside the program, the first place it is looked for.
+    const QString beside = QCoreApplication::applicationDirPath() + "/" + ManualFileName("ja");
+    QFile::remove(beside);
+    ASSERT_TRUE(QFile::copy(QString(TORVEX_BINARY_DIR "/docs/") + ManualFileName("ja"), beside));
+    const auto removeCopy = qScopeGuard([&] { QFile::remove(beside); });
+    m_dialog.Clear();
+    m_dialog.QueueAnswer(COperatorDialog::No);
+    QAction* manual = nullptr;
+    for (QAction* menu : m_app->MainFrame()->menuBar()->actions())
+        for (QAction* a : menu->menu()->actions())
+            if (a->text() == QStringLiteral("取扱説明書(&M)")) manual = a;
+    ASSERT_NE(manual, nullptr);
+    manual->trigger();
+    ASSERT_EQ(m_dialog.Texts().size(), 1) << m_dialog.Texts().join('|').toStdString();
+    EXPECT_TRUE(m_dialog.Texts()[0].startsWith(
+        QStringLiteral("取扱説明書を表示するプログラムが見つかりません。\n取扱説明書は次の場所にあります。\n")))
+        << m_dialog.Texts()[0].toStdString();
+    EXPECT_TRUE(m_dialog.Texts()[0].endsWith(beside + QStringLiteral("\n\nフォルダーを開きますか？")))
+        << m_dialog.Texts()[0].toStdString();
+}
+
+// On a desktop xdg-open is asked to open a file; its answer, not its start,
+// tells whether anything opened it.
+TEST(DesktopOpen, TheOpenersAnswerDecides) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char* pszScript; // the opener's body
+        bool bFailed;
+    } cases[] = {
+        {"exit 0", false},
+        {"exit 3", true},          // xdg-open: no program for the file's type
+        {"kill -9 $$", true},      // ended by a signal
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszScript);
+        const QString opener = dir.filePath("opener");
+        QFile::remove(opener);
+        QFile script(opener);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QByteArray("#!/bin/sh\n") + c.pszScript + "\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        int nFailed = 0;
+        bool bDone = false;
+        OpenWith(opener, dir.path(), [&] { ++nFailed; });
+        // The opener has ended once its process object is gone.
+        QProcess* pProcess = qApp->findChild<QProcess*>();
+        ASSERT_NE(pProcess, nullptr);
+        QObject::connect(pProcess, &QObject::destroyed, [&] { bDone = true; });
+        EXPECT_TRUE(WaitFor([&] { return bDone; }, 10000));
+        EXPECT_EQ(nFailed, c.bFailed ? 1 : 0);
+    }
+    int nFailed = 0;
+    OpenWith(dir.filePath("no such opener"), dir.path(), [&] { ++nFailed; });
+    EXPECT_TRUE(WaitFor([&] { return nFailed == 1; }, 10000));
 }
 
 } // namespace torvex

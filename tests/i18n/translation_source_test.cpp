@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -103,6 +104,76 @@ TEST(TranslationSource, HoldsEveryTextOfTheSourcesAndNoOther) {
     ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
     for (const TS_MESSAGE& m : ReadTs(copy))
         EXPECT_TRUE(m.type.isEmpty()) << m.type.toStdString() << " " << Where(m).toStdString();
+}
+
+// The glossary beside the translation: the English term of each of the
+// program's terms, and words that are not used.
+struct GLOSSARY {
+    QMap<QString, QStringList> terms; // Japanese -> the term and its short form
+    QStringList unused;
+};
+
+GLOSSARY ReadGlossary() {
+    GLOSSARY g;
+    QFile file(QStringLiteral(TORVEX_SOURCE_DIR "/i18n/glossary.md"));
+    if (!file.open(QIODevice::ReadOnly)) return g;
+    enum { NONE, TERMS, UNUSED } section = NONE;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        if (line.startsWith(QStringLiteral("## "))) section = line.contains("Terms") ? TERMS : UNUSED;
+        if (!line.startsWith('|') || line.startsWith(QStringLiteral("|---"))) continue;
+        const QStringList cells = line.split('|');
+        if (cells.size() < 4) continue;
+        const QString first = cells[1].trimmed();
+        if (first == QLatin1String("Japanese") || first == QLatin1String("Not used")) continue;
+        if (section == TERMS) {
+            QStringList english = {cells[2].trimmed()};
+            if (cells.size() > 4 && !cells[3].trimmed().isEmpty()) english << cells[3].trimmed();
+            g.terms.insert(first, english);
+        } else if (section == UNUSED) {
+            g.unused << first;
+        }
+    }
+    return g;
+}
+
+// A caption as the glossary holds it: without its menu key, its trailing
+// colon or dots, and its unit.
+QString Bare(QString text) {
+    static const QRegularExpression accel(QStringLiteral("\\(&.\\)"));
+    static const QRegularExpression unit(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
+    text.remove(accel).remove('&');
+    text = text.trimmed();
+    for (const QString& tail : {QStringLiteral("..."), QStringLiteral("："), QStringLiteral(":")})
+        if (text.endsWith(tail)) text.chop(tail.size());
+    return text.remove(unit).trimmed();
+}
+
+TEST(TranslationSource, FollowsTheGlossary) {
+    const GLOSSARY g = ReadGlossary();
+    ASSERT_GT(g.terms.size(), 40);
+    ASSERT_FALSE(g.unused.isEmpty());
+    int nTerms = 0;
+    for (const TS_MESSAGE& m : ReadTs(kTsFile)) {
+        // A text that is a term alone is the term.
+        for (const QString& source : {m.source, Bare(m.source)}) {
+            const auto it = g.terms.constFind(source);
+            if (it == g.terms.constEnd()) continue;
+            ++nTerms;
+            bool bFollows = false;
+            for (const QString& english : it.value())
+                bFollows = bFollows || Bare(m.translation).compare(english, Qt::CaseInsensitive) == 0;
+            EXPECT_TRUE(bFollows) << Where(m).toStdString() << " => " << m.translation.toStdString()
+                                  << ", not " << it.value().join(" / ").toStdString();
+            break;
+        }
+        for (const QString& word : g.unused) {
+            const QRegularExpression re(QStringLiteral("(^|\\W)") + QRegularExpression::escape(word) +
+                                        QStringLiteral("($|\\W)"));
+            EXPECT_FALSE(m.translation.contains(re))
+                << Where(m).toStdString() << " uses \"" << word.toStdString() << '"';
+        }
+    }
+    EXPECT_GT(nTerms, 60);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Renders every dialog of the program to PNG files, for looking at them
-// without a display: torvex_screens OUTPUT_FOLDER [--size WxH] [--lang ja|en] (run with
-// QT_QPA_PLATFORM=offscreen). Beside each picture NAME.png, NAME.txt lists the
-// texts its widgets show, one a line (line breaks within a text as "\n").
+// without a display: torvex_screens OUTPUT_FOLDER [--size WxH | --fit] [--lang ja|en]
+// (run with QT_QPA_PLATFORM=offscreen). Beside each picture NAME.png, NAME.txt
+// lists the texts its widgets show, one a line (line breaks within a text as
+// "\n"); reach.txt says which controls of the run panel, the lists and the
+// tab bar each picture of the main window has in reach.
 #include "config/CalibrationSetting.h"
 #include "config/ContactDefaults.h"
 #include "config/IniKeys.h"
@@ -16,6 +18,7 @@
 #include "gui/app/SplashDlg.h"
 #include "gui/app/TorvexView.h"
 #include "gui/app/TypeSelectDlg.h"
+#include "gui/app/screenshots/Reach.h"
 #include "gui/app/screenshots/VisibleTexts.h"
 #include "gui/config/NoticeCalibrationDlg.h"
 #include "gui/config/SettingsDlg.h"
@@ -26,6 +29,7 @@
 #include "gui/widgets/Fonts.h"
 #include "gui/widgets/MessageBoxDialog.h"
 #include "gui/widgets/Pictures.h"
+#include "gui/widgets/ScreenFit.h"
 #include "instrument/TorvexCntl.h"
 #include "run/SequenceListLogic.h"
 #include "session/Session.h"
@@ -113,16 +117,22 @@ int main(int argc, char** argv) {
     if (args.size() > 1 && args[0] == QLatin1String("--icon")) // the icon file the install rules ship
         return ProgramIconPicture(256).save(args[1]) ? 0 : 1;
     const QString folder = !args.isEmpty() ? args[0] : QStringLiteral("screens");
-    // --size WxH: the main window's size in logical pixels (a small display, or
-    // a scaled one, which has fewer of them); the program's own size otherwise.
+    // --size WxH: the main window's size in logical pixels; --fit: the size the
+    // program gives it on the screen (a small display, or a scaled one, which
+    // has fewer logical pixels; the offscreen platform's configfile sets it);
+    // the program's own size otherwise.
     QSize windowSize(1366, 768);
-    for (int i = 1; i + 1 < args.size(); ++i)
-        if (args[i] == QLatin1String("--size")) {
+    bool bFit = false;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--fit")) bFit = true;
+        if (args[i] == QLatin1String("--size") && i + 1 < args.size()) {
             const QStringList wh = args[i + 1].split(QLatin1Char('x'));
             if (wh.size() == 2) windowSize = QSize(wh[0].toInt(), wh[1].toInt());
         }
+    }
     QDir().mkpath(folder);
     bool bOk = true;
+    KeepDialogsOnScreen();
 
     WriteContactDefaults();
     WriteProfileValue(INI_SECTION_MACHINE_TYPE, INI_KEY_MACHINE_TYPE_CALIBRATION, QStringLiteral("1"));
@@ -212,14 +222,38 @@ int main(int argc, char** argv) {
         CTorvexDoc& doc = session.Doc();
         doc.NewDocument();
         CMainFrame frame(session);
-        frame.resize(windowSize);
+        if (!bFit) frame.resize(windowSize);
+        // Each picture's controls in and out of reach, and the count over all.
+        QStringList reach;
+        int nInReach = 0, nControls = 0;
+        auto saveMain = [&](const QString& strName) {
+            frame.show();
+            QApplication::processEvents();
+            QStringList out;
+            int nIn = 0;
+            const std::vector<REACH_ITEM> items = RunControlsReach(*frame.View());
+            for (const REACH_ITEM& item : items) {
+                if (item.bInReach)
+                    ++nIn;
+                else
+                    out << (item.bNever ? QStringLiteral("*") : QString()) + item.strName;
+            }
+            nInReach += nIn;
+            nControls += int(items.size());
+            reach << QStringLiteral("%1\t%2/%3\t%4")
+                         .arg(strName)
+                         .arg(nIn)
+                         .arg(items.size())
+                         .arg(out.join(", "));
+            return Save(frame, folder, strName);
+        };
         const char* names[] = {"main_standard", "main_manual", "main_sequence", "main_settings"};
         for (int tab = TAB_STANDARD; tab <= TAB_SETTINGS; ++tab) {
             frame.View()->SelectTab(tab);
             frame.show();
             for (int i = 0; i < 5; ++i)
                 QApplication::processEvents();
-            bOk &= Save(frame, folder, QString::fromLatin1(names[tab]));
+            bOk &= saveMain(QString::fromLatin1(names[tab]));
         }
         // MANUAL with a plan of many steps, some judged, the fourth one current.
         {
@@ -236,7 +270,7 @@ int main(int argc, char** argv) {
             frame.show();
             for (int i = 0; i < 5; ++i)
                 QApplication::processEvents();
-            bOk &= Save(frame, folder, QStringLiteral("main_manual_plan"));
+            bOk &= saveMain(QStringLiteral("main_manual_plan"));
             doc.NewDocument();
             frame.View()->RefreshManual();
         }
@@ -251,10 +285,16 @@ int main(int argc, char** argv) {
             frame.show();
             for (int i = 0; i < 5; ++i)
                 QApplication::processEvents();
-            bOk &= Save(frame, folder, QStringLiteral("main_sequence_loaded"));
+            bOk &= saveMain(QStringLiteral("main_sequence_loaded"));
             logic.OnSelect(0);
-            bOk &= Save(frame, folder, QStringLiteral("main_sequence_entry1"));
+            bOk &= saveMain(QStringLiteral("main_sequence_entry1"));
         }
+        reach << QStringLiteral("in reach: %1 of %2 (* marks one of the run panel or the tab bar)")
+                     .arg(nInReach)
+                     .arg(nControls);
+        QFile file(folder + QStringLiteral("/reach.txt"));
+        bOk &= file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               file.write((reach.join('\n') + '\n').toUtf8()) > 0;
     }
     return bOk ? 0 : 1;
 }
