@@ -50,7 +50,6 @@ public:
 private:
     QString m_strFolder;
     bool m_bTrace = false;
-    std::vector<std::pair<int64_t, QString>> m_messages;
 };
 
 } // namespace torvex
