@@ -42,16 +42,21 @@ protected:
 } // namespace
 
 // Random schedules of every kind of fault: not one breaks an invariant. A
-// failing seed replays with `torvex-simulate 1 --seed S --trace`.
-TEST_F(RunSimulationTest, RandomSchedulesKeepEveryInvariant) {
+// failing seed replays with `torvex-simulate 1 --seed S --trace`. Three
+// thousand in three parts, which run side by side.
+class RandomSchedules : public RunSimulationTest, public ::testing::WithParamInterface<uint64_t> {};
+
+TEST_P(RandomSchedules, KeepEveryInvariant) {
     int nBroken = 0;
-    for (uint64_t nSeed = 1; nSeed <= 3000; ++nSeed) {
+    for (uint64_t nSeed = GetParam(); nSeed < GetParam() + 1000; ++nSeed) {
         const SIMULATION_RESULT r = m_simulation.Run(MakeSchedule(nSeed));
         if (r.Ok()) continue;
         ADD_FAILURE() << "seed " << nSeed << ": " << r.violations.join("; ").toStdString();
         if (++nBroken == 5) break;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomSchedules, ::testing::Values(1, 1001, 2001));
 
 TEST_F(RunSimulationTest, ASeedReplaysExactly) {
     m_simulation.SetTrace(true);
