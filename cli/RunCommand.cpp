@@ -257,82 +257,139 @@ int WriteRunReport(CSession& session, const RUN_OPTIONS& o, int nCode) {
     return EXIT_FAILED;
 }
 
-} // namespace
+// What a run shows on the console: its lines (messages, each step's start
+// and end, the summary) and, with --format, a record per step on standard
+// output, which a reader that goes away (`| head`) stops as Ctrl+C would.
+class CRunConsole {
+public:
+    explicit CRunConsole(const RUN_OPTIONS& o)
+        : m_o(o), m_progress(o.bProgress),
+          m_records(o.nFormat, o.Sequence(), WriteOut, true) {
+        m_records.SetUnbuffered(true);
+    }
 
-int RunTestRun(const QStringList& args) {
-    RUN_OPTIONS o;
-    if (const int nExit = ReadRunOptions(args, o); nExit != kGoOn) return nExit;
-
-    // With --format, standard output carries the records only.
-    CProgressView progress(o.bProgress);
-    const auto Line = [&](const QString& text) {
-        progress.Before();
-        if (o.Records())
+    CProgressView& Progress() { return m_progress; }
+    void Line(const QString& text) {
+        m_progress.Before();
+        if (m_o.Records())
             Err(text);
         else
             Out(text);
-        progress.After();
-    };
-    // The run's course (each step's start and end, the summary): not under --quiet.
-    const auto Course = [&](const QString& text) {
-        if (!IsQuiet()) Line(text);
-    };
-    if (!InputFileFound("run", o.strFile)) {
-        Course("summary: 0 steps run, 0 passed; file not loaded\n");
-        return EXIT_FAILED;
+        m_progress.After();
     }
-    QString logFolder = o.strLogFolder;
-    if (!logFolder.isEmpty()) {
-        logFolder = QDir(logFolder).absolutePath();
-        CreateFolders(logFolder);
-        if (!logFolder.endsWith('/')) logFolder += '/';
+    // The run's course (each step's start and end, the summary): not under --quiet.
+    void Course(const QString& text) {
+        if (!IsQuiet()) Line(text);
+    }
+    bool OutputLost() const { return m_bOutputLost; }
+
+    // The records' header; false (told) when standard output cannot be written.
+    bool Begin() {
+        if (!m_o.Records()) return true;
+        m_records.WriteHeader();
+        if (m_records.Finish()) return true;
+        Err(QString("torvex run: cannot write the output: %1\n")
+                .arg(QString::fromLocal8Bit(std::strerror(OutputError()))));
+        return false;
     }
 
-    std::unique_ptr<CTorvexSimulator> sim;
-    QString logPath;
-    // The simulator's command log (--log) is written when the run is over and
-    // the line closed, on every way out.
-    struct LogOnExit {
-        std::unique_ptr<CTorvexSimulator>& sim;
-        const QString& path;
-        ~LogOnExit() {
-            if (!sim || path.isEmpty()) return;
-            sim->Stop();
-            QFile f(path);
-            qsizetype nWritten = 0;
-            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || !AppendCommandLog(f, *sim, nWritten))
-                Err(QString("torvex run: cannot write the log file %1\n").arg(path));
+    // Follows the engine's steps and watches the reader of the records.
+    void Follow(CRunEngine& engine, CTorvexDoc& doc, CHeadlessRun& run) {
+        m_pRun = &run;
+        QObject::connect(&engine, &CRunEngine::stepStarted, &m_context, [this, &engine](int entry, int step) {
+            const std::vector<CExecData>* steps = engine.Cursor().m_pSteps;
+            const QString texts = steps && step < int(steps->size()) ? StepLine((*steps)[size_t(step)]) : QString();
+            Course(QString("start\t%1\t%2\t%3\n").arg(EntryText(entry)).arg(step + 1).arg(texts));
+        });
+        QObject::connect(&engine, &CRunEngine::stepEnded, &m_context, [this, &engine, &doc](int entry, int step,
+                                                                                          int judge) {
+            CExecData j;
+            j.m_nJudge = judge;
+            Course(QString("end\t%1\t%2\t%3\n").arg(EntryText(entry)).arg(step + 1).arg(j.GetText(COL_JUDGE)));
+            const std::vector<CExecData>* steps = engine.Cursor().m_pSteps;
+            if (!m_o.Records() || m_bOutputLost || !steps || step >= int(steps->size())) return;
+            CExecData record = (*steps)[size_t(step)];
+            record.m_nJudge = judge;
+            const CSettingData* test = entry < 0 ? &doc.m_settingManual : doc.m_sequence.Entry(entry);
+            m_records.WriteStep(entry < 0 ? 1 : entry + 1, test ? test->m_strTestName : QString(), step + 1, record);
+            if (!m_records.Finish()) LoseOutput();
+        });
+        // A pipe whose reader has gone is seen at once, not at the next step's end.
+        struct stat st {};
+        if (m_o.Records() && fstat(STDOUT_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+            QObject::connect(&m_readerWatch, &QTimer::timeout, &m_context, [this] {
+                pollfd p{STDOUT_FILENO, 0, 0};
+                if (poll(&p, 1, 0) == 1 && (p.revents & (POLLERR | POLLHUP))) LoseOutput();
+            });
+            m_readerWatch.start(250);
         }
-    } logOnExit{sim, logPath};
-    QStringList ports = o.ports;
-    if (o.bSimulate) {
+    }
+
+private:
+    static QString EntryText(int entry) { return entry < 0 ? QString("-") : QString::number(entry + 1); }
+
+    // The output must not go on unwatched: the test is stopped.
+    void LoseOutput() {
+        if (m_bOutputLost) return;
+        m_bOutputLost = true;
+        Err(QString("torvex run: cannot write the output: %1; the test is stopped\n")
+                .arg(QString::fromLocal8Bit(std::strerror(OutputError() ? OutputError() : EPIPE))));
+        if (m_pRun) m_pRun->Stop();
+    }
+
+    const RUN_OPTIONS& m_o;
+    CProgressView m_progress;
+    CStepListing m_records;
+    QTimer m_readerWatch;
+    QObject m_context;
+    CHeadlessRun* m_pRun = nullptr;
+    bool m_bOutputLost = false;
+};
+
+// The simulated instrument of --simulate, on a pseudo-terminal of its own;
+// its command log (--log) is written when the run is over and the line
+// closed, on every way out.
+class CRunSimulator {
+public:
+    ~CRunSimulator() {
+        if (!m_pSim || m_strLog.isEmpty()) return;
+        m_pSim->Stop();
+        QFile f(m_strLog);
+        qsizetype nWritten = 0;
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || !AppendCommandLog(f, *m_pSim, nWritten))
+            Err(QString("torvex run: cannot write the log file %1\n").arg(m_strLog));
+    }
+    // Starts it; kGoOn, or the exit code (told).
+    int Start(const QStringList& simArgs) {
         SimOptions options;
         QString error;
-        if (!ParseSimOptions(o.simArgs, options, error)) return UsageError("run", error);
-        sim = std::make_unique<CTorvexSimulator>(options);
-        if (!sim->Start()) {
+        if (!ParseSimOptions(simArgs, options, error)) return UsageError("run", error);
+        m_pSim = std::make_unique<CTorvexSimulator>(options);
+        if (!m_pSim->Start()) {
             Err("torvex run: the simulator could not be started\n");
             return EXIT_FAILED;
         }
-        ports = QStringList{sim->DevicePath()};
-        logPath = options.strLogFile;
+        m_strLog = options.strLogFile;
+        return kGoOn;
     }
-    if (!ports.isEmpty()) {
-        qputenv("TORVEX_PORTS_ONLY", "1");
-        CRsBasicProtocol::SetExtraPorts(ports);
-    }
+    QString DevicePath() const { return m_pSim->DevicePath(); }
 
-    CConsoleDialog dialog(o.bYes, o.Records());
-    dialog.SetAround([&] { progress.Before(); }, [&] { progress.After(); });
-    CSession session(dialog);
-    session.AttachRunView(&progress);
-    if (!ConnectInstrument(session, o, Line, Course)) return EXIT_FAILED;
-    CTorvexDoc& doc = session.Doc();
-    if (!LoadTestFile(doc, o)) {
-        Course("summary: 0 steps run, 0 passed; file not loaded\n");
-        return EXIT_FAILED;
-    }
+private:
+    std::unique_ptr<CTorvexSimulator> m_pSim;
+    QString m_strLog;
+};
 
+// The log folder the command line gives, made and ending with '/'; empty: the settings'.
+QString LogFolderOf(const RUN_OPTIONS& o) {
+    if (o.strLogFolder.isEmpty()) return QString();
+    QString folder = QDir(o.strLogFolder).absolutePath();
+    CreateFolders(folder);
+    if (!folder.endsWith('/')) folder += '/';
+    return folder;
+}
+
+// The engine set up as the MANUAL or SEQUENCE tab would start the file's test.
+void PrepareRun(CSession& session, const RUN_OPTIONS& o) {
     CTestProperty& property = session.Property();
     property.LoadFromProfile();
     property.LoadEquipmentFromProfile();
@@ -340,71 +397,51 @@ int RunTestRun(const QStringList& args) {
     engine.Start();
     engine.SetMode(o.Sequence() ? MODE_SEQUENCE : MODE_MANUAL);
     engine.SetStopEveryStep(o.bStopEveryStep);
-    engine.SetLogFolderOverride(logFolder);
-    doc.m_nCurStep = 0;
-    doc.m_sequence.m_nCurEntry = 0;
-
+    engine.SetLogFolderOverride(LogFolderOf(o));
+    session.Doc().m_nCurStep = 0;
+    session.Doc().m_sequence.m_nCurEntry = 0;
     // The run and its judgments are on disk as they happen.
     session.OpenJournal();
-    CHeadlessRun run(engine, session.Clock());
+}
 
-    // A reader that went away (`| head`) stops the test as Ctrl+C would: the
-    // output must not go on unwatched, and the program must not die of SIGPIPE
-    // before "CB" has gone out.
+} // namespace
+
+int RunTestRun(const QStringList& args) {
+    RUN_OPTIONS o;
+    if (const int nExit = ReadRunOptions(args, o); nExit != kGoOn) return nExit;
+    CRunConsole console(o);
+    const auto Line = [&](const QString& text) { console.Line(text); };
+    const auto Course = [&](const QString& text) { console.Course(text); };
+    if (!InputFileFound("run", o.strFile)) {
+        Course("summary: 0 steps run, 0 passed; file not loaded\n");
+        return EXIT_FAILED;
+    }
+    CRunSimulator sim;
+    QStringList ports = o.ports;
+    if (o.bSimulate) {
+        if (const int nExit = sim.Start(o.simArgs); nExit != kGoOn) return nExit;
+        ports = QStringList{sim.DevicePath()};
+    }
+    qputenv("TORVEX_PORTS_ONLY", "1");
+    CRsBasicProtocol::SetExtraPorts(ports);
+
+    CConsoleDialog dialog(o.bYes, o.Records());
+    dialog.SetAround([&] { console.Progress().Before(); }, [&] { console.Progress().After(); });
+    CSession session(dialog);
+    session.AttachRunView(&console.Progress());
+    if (!ConnectInstrument(session, o, Line, Course)) return EXIT_FAILED;
+    if (!LoadTestFile(session.Doc(), o)) {
+        Course("summary: 0 steps run, 0 passed; file not loaded\n");
+        return EXIT_FAILED;
+    }
+    PrepareRun(session, o);
+    CHeadlessRun run(session.Engine(), session.Clock());
+    // The program must not die of SIGPIPE before "CB" has gone out.
     std::signal(SIGPIPE, SIG_IGN);
-    bool bOutputLost = false;
-    CStepListing records(o.nFormat, o.Sequence(), WriteOut, true);
-    records.SetUnbuffered(true);
-    const auto OutputLost = [&] {
-        if (bOutputLost) return;
-        bOutputLost = true;
-        Err(QString("torvex run: cannot write the output: %1; the test is stopped\n")
-                .arg(QString::fromLocal8Bit(std::strerror(OutputError() ? OutputError() : EPIPE))));
-        run.Stop();
-    };
-    if (o.Records()) {
-        records.WriteHeader();
-        if (!records.Finish()) {
-            Err(QString("torvex run: cannot write the output: %1\n")
-                    .arg(QString::fromLocal8Bit(std::strerror(OutputError()))));
-            return EXIT_FAILED;
-        }
-    }
-    // A pipe whose reader has gone is seen at once, not at the next step's end.
-    QTimer readerWatch;
-    struct stat st {};
-    if (o.Records() && fstat(STDOUT_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
-        QObject::connect(&readerWatch, &QTimer::timeout, [&] {
-            pollfd p{STDOUT_FILENO, 0, 0};
-            if (poll(&p, 1, 0) == 1 && (p.revents & (POLLERR | POLLHUP))) OutputLost();
-        });
-        readerWatch.start(250);
-    }
-    QObject::connect(&engine, &CRunEngine::stepStarted, [&](int entry, int step) {
-        const std::vector<CExecData>* steps = engine.Cursor().m_pSteps;
-        const QString texts = steps && step < int(steps->size()) ? StepLine((*steps)[size_t(step)]) : QString();
-        Course(QString("start\t%1\t%2\t%3\n")
-                 .arg(entry < 0 ? QString("-") : QString::number(entry + 1))
-                 .arg(step + 1)
-                 .arg(texts));
-    });
-    QObject::connect(&engine, &CRunEngine::stepEnded, [&](int entry, int step, int judge) {
-        CExecData j;
-        j.m_nJudge = judge;
-        Course(QString("end\t%1\t%2\t%3\n")
-                 .arg(entry < 0 ? QString("-") : QString::number(entry + 1))
-                 .arg(step + 1)
-                 .arg(j.GetText(COL_JUDGE)));
-        const std::vector<CExecData>* steps = engine.Cursor().m_pSteps;
-        if (!o.Records() || bOutputLost || !steps || step >= int(steps->size())) return;
-        CExecData record = (*steps)[size_t(step)];
-        record.m_nJudge = judge;
-        const CSettingData* test = entry < 0 ? &doc.m_settingManual : doc.m_sequence.Entry(entry);
-        records.WriteStep(entry < 0 ? 1 : entry + 1, test ? test->m_strTestName : QString(), step + 1, record);
-        if (!records.Finish()) OutputLost();
-    });
+    if (!console.Begin()) return EXIT_FAILED;
+    console.Follow(session.Engine(), session.Doc(), run);
     QObject::connect(&run, &CHeadlessRun::over, [&] {
-        progress.Done();
+        console.Progress().Done();
         QCoreApplication::exit(0);
     });
 
@@ -418,17 +455,15 @@ int RunTestRun(const QStringList& args) {
         else
             run.EndNow();
     });
-
     run.Begin();
     if (!run.IsOver()) QCoreApplication::exec();
-    engine.Close();
+    session.Engine().Close();
 
-    progress.Done();
+    console.Progress().Done();
     Course(QString("summary: %1 steps run, %2 passed; %3\n").arg(run.StepsRun()).arg(run.Passed()).arg(run.Why()));
     const int code =
-        run.Why() == "finished" && run.StepsRun() == run.Passed() && !bOutputLost ? EXIT_OK : EXIT_FAILED;
-    if (o.strReportPath.isEmpty()) return code;
-    return WriteRunReport(session, o, code);
+        run.Why() == "finished" && run.StepsRun() == run.Passed() && !console.OutputLost() ? EXIT_OK : EXIT_FAILED;
+    return o.strReportPath.isEmpty() ? code : WriteRunReport(session, o, code);
 }
 
 } // namespace torvex
