@@ -79,7 +79,32 @@ CSequenceDlg::CSequenceDlg(QWidget* pParent) : QWidget(pParent) {
     auto* pRows = new QVBoxLayout(pFrame);
     pRows->setContentsMargins(6, 6, 6, 6);
     pRows->setSpacing(5);
+    BuildHead(pFrame, pRows);
 
+    // Two columns as on the MANUAL screen.
+    auto* pColumns = new QHBoxLayout;
+    pColumns->setSpacing(8);
+    auto* pLeft = new QVBoxLayout;
+    auto* pRight = new QVBoxLayout;
+    for (QVBoxLayout* pColumn : {pLeft, pRight}) {
+        pColumn->setSpacing(5);
+        pColumns->addLayout(pColumn);
+    }
+    pRows->addLayout(pColumns);
+    pRows->addStretch(1);
+    BuildLeftColumn(pFrame, pLeft);
+    BuildRightColumn(pFrame, pRight);
+
+    for (CValueDlg* pEditor : {m_pVolt, m_pFreq, m_pAngle})
+        pEditor->SetDisplayMode();
+    m_pCoupling->SetDisplayMode();
+
+    MakeDisplayOnly(this);
+    setFocusPolicy(Qt::NoFocus);
+    ShowEntry(nullptr);
+}
+
+void CSequenceDlg::BuildHead(QWidget* pFrame, QVBoxLayout* pRows) {
     auto* pCaption = new QLabel(tr("PREVIEW"), pFrame);
     pCaption->setFont(UiFont(18, true));
     pCaption->setAlignment(Qt::AlignCenter);
@@ -120,41 +145,28 @@ CSequenceDlg::CSequenceDlg(QWidget* pParent) : QWidget(pParent) {
     // Keeps its height when no function is set, so the layout does not jump.
     pFunctions->setMinimumHeight(GroupPicture(GROUP_PICTURE_SPECIAL).height() + 2);
     AddRow(pRows, tr("FUNCTION"), kCaptionWidth, pFunctions);
+}
 
-    // Two columns as on the MANUAL screen.
-    auto* pColumns = new QHBoxLayout;
-    pColumns->setSpacing(8);
-    auto* pLeft = new QVBoxLayout;
-    auto* pRight = new QVBoxLayout;
-    for (QVBoxLayout* pColumn : {pLeft, pRight}) {
-        pColumn->setSpacing(5);
-        pColumns->addLayout(pColumn);
+QWidget* CSequenceDlg::RadioRow(QWidget* pParent, std::initializer_list<std::pair<QString, int>> items,
+                                QButtonGroup*& rpGroup, int nFontPx) {
+    auto* pRow = new QWidget(pParent);
+    auto* pLayout = new QHBoxLayout(pRow);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setSpacing(10);
+    rpGroup = new QButtonGroup(pRow);
+    for (const auto& [text, id] : items) {
+        auto* b = new QRadioButton(text, pRow);
+        b->setFont(UiFont(nFontPx));
+        rpGroup->addButton(b, id);
+        pLayout->addWidget(b);
     }
-    pRows->addLayout(pColumns);
-    pRows->addStretch(1);
+    pLayout->addStretch(1);
+    return pRow;
+}
 
-    auto radioRow = [&](std::initializer_list<std::pair<QString, int>> items, QButtonGroup*& rpGroup,
-                        int nFontPx) {
-        auto* pRow = new QWidget(pFrame);
-        auto* pLayout = new QHBoxLayout(pRow);
-        pLayout->setContentsMargins(0, 0, 0, 0);
-        pLayout->setSpacing(10);
-        rpGroup = new QButtonGroup(pRow);
-        for (const auto& [text, id] : items) {
-            auto* b = new QRadioButton(text, pRow);
-            b->setFont(UiFont(nFontPx));
-            rpGroup->addButton(b, id);
-            pLayout->addWidget(b);
-        }
-        pLayout->addStretch(1);
-        return pRow;
-    };
-
+void CSequenceDlg::BuildLeftColumn(QWidget* pFrame, QVBoxLayout* pLeft) {
     const int nLeftCaption =
         CaptionWidth(kLeftCaptionWidth, {tr("極性"), tr("電圧"), tr("周波数"), tr("試験時間"), tr("出力先")});
-    const int nRightCaption =
-        CaptionWidth(kRightCaptionWidth, {tr("バースト周期"), tr("パルス数"), tr("バースト期間"),
-                                          tr("ライン同期"), tr("位相角"), tr("CDN   印加相")});
     m_pPolarity = new QLabel(pFrame);
     AddRow(pLeft, tr("極性"), nLeftCaption, m_pPolarity);
     m_pVolt = new CValueDlg(pFrame);
@@ -175,10 +187,14 @@ CSequenceDlg::CSequenceDlg(QWidget* pParent) : QWidget(pParent) {
     }
     pTimeRow->addStretch(1);
     AddRow(pLeft, tr("試験時間"), nLeftCaption, pTime);
-    AddRow(pLeft, tr("出力先"), nLeftCaption,
-           radioRow({{tr("CDN OUT"), 0}, {tr("PULSE OUT"), 1}}, m_pOutput, 16));
+    AddRow(pLeft, tr("出力先"), nLeftCaption, RadioRow(pFrame, {{tr("CDN OUT"), 0}, {tr("PULSE OUT"), 1}}, m_pOutput, 16));
     pLeft->addStretch(1);
+}
 
+void CSequenceDlg::BuildRightColumn(QWidget* pFrame, QVBoxLayout* pRight) {
+    const int nRightCaption =
+        CaptionWidth(kRightCaptionWidth, {tr("バースト周期"), tr("パルス数"), tr("バースト期間"),
+                                          tr("ライン同期"), tr("位相角"), tr("CDN   印加相")});
     const QString burstNames[3] = {tr("バースト周期"), tr("パルス数"), tr("バースト期間")};
     const QString burstUnits[3] = {QStringLiteral("ms"), QString(), QStringLiteral("ms")};
     QLabel** burstLabels[3] = {&m_pBurstPeriod, &m_pPulseCount, &m_pBurstDura};
@@ -194,7 +210,7 @@ CSequenceDlg::CSequenceDlg(QWidget* pParent) : QWidget(pParent) {
         AddRow(pRight, burstNames[i], nRightCaption, pBurst);
     }
     m_pSyncRow = AddRow(pRight, tr("ライン同期"), nRightCaption,
-                        radioRow({{tr("同期"), 1}, {tr("非同期"), 0}}, m_pSync, 14));
+                        RadioRow(pFrame, {{tr("同期"), 1}, {tr("非同期"), 0}}, m_pSync, 14));
     m_pAngle = new CValueDlg(pFrame);
     m_pAngleRow = AddRow(pRight, tr("位相角"), nRightCaption, m_pAngle, true);
 
@@ -205,19 +221,11 @@ CSequenceDlg::CSequenceDlg(QWidget* pParent) : QWidget(pParent) {
     pCouplingLayout->setContentsMargins(0, 0, 0, 0);
     pCouplingLayout->setSpacing(2);
     AddRow(pCouplingLayout, tr("CDN   印加相"), nRightCaption,
-           radioRow({{tr("単相"), 0}, {tr("三相"), 1}}, m_pDetail, 14));
+           RadioRow(pFrame, {{tr("単相"), 0}, {tr("三相"), 1}}, m_pDetail, 14));
     m_pCoupling = new CCouplingPhaseDlg(m_pCouplingRow);
     pCouplingLayout->addWidget(m_pCoupling);
     pRight->addWidget(m_pCouplingRow);
     pRight->addStretch(1);
-
-    for (CValueDlg* pEditor : {m_pVolt, m_pFreq, m_pAngle})
-        pEditor->SetDisplayMode();
-    m_pCoupling->SetDisplayMode();
-
-    MakeDisplayOnly(this);
-    setFocusPolicy(Qt::NoFocus);
-    ShowEntry(nullptr);
 }
 
 QWidget* CSequenceDlg::AddRow(QVBoxLayout* pColumn, const QString& strCaption, int nCaptionWidth,

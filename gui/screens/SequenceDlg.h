@@ -3,6 +3,8 @@
 #include "files/SequencePreview.h"
 
 #include <QWidget>
+#include <initializer_list>
+#include <utility>
 
 class QButtonGroup;
 class QLabel;
@@ -38,6 +40,13 @@ protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:
+    // The parts of the screen: caption, test name and functions; the two columns.
+    void BuildHead(QWidget* pFrame, QVBoxLayout* pRows);
+    void BuildLeftColumn(QWidget* pFrame, QVBoxLayout* pLeft);
+    void BuildRightColumn(QWidget* pFrame, QVBoxLayout* pRight);
+    // A row of radio buttons (display only) in a group of their own.
+    static QWidget* RadioRow(QWidget* pParent, std::initializer_list<std::pair<QString, int>> items,
+                             QButtonGroup*& rpGroup, int nFontPx);
     QWidget* AddRow(QVBoxLayout* pColumn, const QString& strCaption, int nCaptionWidth, QWidget* pContent,
                     bool bTall = false);
 
