@@ -202,26 +202,25 @@ int ReadRunOptions(const QStringList& args, RUN_OPTIONS& o) {
 // The session finds the instrument on the ports given; false, told, when it does not.
 bool ConnectInstrument(CSession& session, const RUN_OPTIONS& o, const std::function<void(const QString&)>& Line,
                        const std::function<void(const QString&)>& Course) {
-    if (!session.Connect()) {
-        Line("message: TORVEX not found\n");
-        // A port we may not open or another program holds is not "not found".
-        for (const CTorvexCntl::PortProblem& problem : session.PortProblems()) {
-            PORT_ACCESS_RESULT access = JudgePortAccess(GatherPortFacts(problem.strPath));
-            if (access.m_eAccess == PORT_ACCESS_OK) {
-                access.m_strReason = QStringLiteral("it is in use by another program");
-                access.m_strAction = QStringLiteral("end that program and try again");
-            }
-            Line(QString("message: cannot open %1: %2; %3\n")
-                     .arg(problem.strPath, access.m_strReason, access.m_strAction));
-        }
-        Course("summary: 0 steps run, 0 passed; no instrument\n");
-        return false;
+    // The search and the model query, as the desktop program makes them.
+    session.BeginConnect();
+    int32_t nModel = 0;
+    if (session.EndConnect(nModel)) {
+        session.TakeInstrument(nModel != 0 ? nModel : int32_t(o.ulModel));
+        return true;
     }
-    int32_t model = session.QueryModelType();
-    if (model == 0) model = int32_t(o.ulModel);
-    session.SetNotConnected(false);
-    session.SetMachineType(model);
-    return true;
+    Line("message: TORVEX not found\n");
+    // A port we may not open or another program holds is not "not found".
+    for (const CTorvexCntl::PortProblem& problem : session.PortProblems()) {
+        PORT_ACCESS_RESULT access = JudgePortAccess(GatherPortFacts(problem.strPath));
+        if (access.m_eAccess == PORT_ACCESS_OK) {
+            access.m_strReason = QStringLiteral("it is in use by another program");
+            access.m_strAction = QStringLiteral("end that program and try again");
+        }
+        Line(QString("message: cannot open %1: %2; %3\n").arg(problem.strPath, access.m_strReason, access.m_strAction));
+    }
+    Course("summary: 0 steps run, 0 passed; no instrument\n");
+    return false;
 }
 
 // Loads the file onto the tab that runs it: MANUAL for a data file, SEQUENCE

@@ -116,6 +116,11 @@ bool CSession::EndConnect(int32_t& nModelType) {
     return pDiscovery->bFound;
 }
 
+void CSession::TakeInstrument(int32_t nModelType) {
+    SetNotConnected(false);
+    SetMachineType(nModelType);
+}
+
 int32_t CSession::QueryModelType() {
     int32_t nType = 0;
     m_pLink->GetModelType(nType);

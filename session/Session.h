@@ -74,6 +74,9 @@ public:
     // does and gives the model type (0 when not found or not told).
     void BeginConnect();
     bool EndConnect(int32_t& nModelType);
+    // The instrument found is the one the session works with: it can be
+    // reached, and the conditions are set up for nModelType from now on.
+    void TakeInstrument(int32_t nModelType);
     // Ports the last search could not open, and why.
     const QList<CTorvexCntl::PortProblem>& PortProblems() const { return m_portProblems; }
     // The instrument's model type ("QT"), 0 when it does not tell it.

@@ -251,11 +251,11 @@ void CTorvexApp::OfferRecovery() {
 
 bool CTorvexApp::DecideConnection(bool bFound, int32_t nFoundModel) {
     CSession& session = *m_pSession;
-    session.SetNotConnected(false);
     if (bFound) {
-        session.SetMachineType(nFoundModel);
+        session.TakeInstrument(nFoundModel);
         return true;
     }
+    session.SetNotConnected(false);
     for (;;) {
         int32_t bDemo = 0;
         CTypeSelectDlg dlg(bDemo);
