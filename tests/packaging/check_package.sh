@@ -3,10 +3,12 @@
 # root (dpkg -x) and checks that every file is where Debian and the desktop
 # look for it, that the programs run from there, and that lintian finds no
 # error or warning.
-#   check_package.sh BUILD_DIR
+#   check_package.sh BUILD_DIR [hardened|unhardened]
+# A build without hardening (the sanitizers') is not checked for its tags.
 set -eu
 
 build=$1
+hardening=${2:-hardened}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fails=0
@@ -147,8 +149,10 @@ lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log
     fail "lintian"
 }
 lintian --pedantic --display-info --tag-display-limit 0 "$deb" >"$work/lintian-pedantic.log" 2>&1 || true
-if grep -E ' (hardening|appstream)-' "$work/lintian-pedantic.log"; then
-    fail "lintian --pedantic: hardening or AppStream tags"
+tags='appstream'
+[ "$hardening" = unhardened ] || tags='hardening|appstream'
+if grep -E " ($tags)-" "$work/lintian-pedantic.log"; then
+    fail "lintian --pedantic: $tags tags"
 fi
 
 if [ "$fails" -ne 0 ]; then
