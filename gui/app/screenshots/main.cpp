@@ -96,6 +96,179 @@ QPixmap PictureSheet() {
     return sheet;
 }
 
+// The pictures, the start-up dialogs, the judgment, a question, the file
+// dialog, the history and the SETTINGS page, each on its own.
+bool SaveDialogs(const QString& folder, const QString& strHome) {
+    bool bOk = true;
+    {
+        const QString path = folder + QStringLiteral("/pictures.png");
+        const bool bSaved = PictureSheet().save(path);
+        std::printf("%s %s\n", bSaved ? "wrote" : "FAILED", qPrintable(path));
+        bOk &= bSaved;
+    }
+    {
+        int32_t bNotConnected = 0;
+        CTypeSelectDlg dialog(bNotConnected);
+        bOk &= Save(dialog, folder, QStringLiteral("type_select"));
+    }
+    {
+        auto* pSplash = new CSplashDlg;
+        pSplash->adjustSize();
+        bOk &= Save(*pSplash, folder, QStringLiteral("splash"));
+        pSplash->CloseSplash();
+    }
+    {
+        CAboutDlg about;
+        bOk &= Save(about, folder, QStringLiteral("about"));
+    }
+    {
+        CCalibrationSetting calib;
+        calib.m_nNextYear = 2020;
+        calib.m_nNextMonth = 2;
+        calib.m_nNextDay = 29;
+        const QDateTime now = QDateTime::currentDateTime();
+        calib.IsNoticeDue(now);
+        CNoticeCalibrationDlg notice(calib, now);
+        bOk &= Save(notice, folder, QStringLiteral("notice_calibration"));
+    }
+    {
+        CJudgeDlg judge(JUDGE_FAIL, QStringLiteral("EUT reset at 2 kV"));
+        bOk &= Save(judge, folder, QStringLiteral("judge"));
+    }
+    {
+        // A question as the program asks it, with Qt's own buttons.
+        QMessageBox box(QMessageBox::Question, QStringLiteral("TORVEX_Pilot"),
+                        QCoreApplication::translate("TorvexDoc", "%1 への変更を保存しますか?")
+                            .arg(QCoreApplication::translate("TorvexDoc", "無題.tvxs")),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        bOk &= Save(box, folder, QStringLiteral("question"));
+    }
+    {
+        // Qt's own file dialog, as an open or save of a data file shows it.
+        QFileDialog files(nullptr, QCoreApplication::translate("TorvexDoc", "開く"), strHome);
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        files.setNameFilters(CTorvexDoc::DataFileFilters());
+        files.resize(760, 460);
+        bOk &= Save(files, folder, QStringLiteral("file_dialog"));
+    }
+    {
+        qputenv("TORVEX_PORTS_ONLY", "1");
+        CMessageBoxDialog dialog;
+        CSession session(dialog);
+        CHistoryDlg history(session.Journal(), dialog);
+        bOk &= Save(history, folder, QStringLiteral("history"));
+    }
+    {
+        qputenv("TORVEX_PORTS_ONLY", "1");
+        CMessageBoxDialog dialog;
+        CSession session(dialog);
+        session.Calibration().Load();
+        session.SetMachineType(1);
+        session.SetNotConnected(true);
+        CSettingsDlg page(session);
+        // The area the page gets in the main window.
+        page.resize(1340, 640);
+        bOk &= Save(page, folder, QStringLiteral("settings"));
+    }
+    return bOk;
+}
+
+// What each picture of the main window has in reach, one line a picture.
+class CReachList {
+public:
+    void Add(const QString& strName, const std::vector<REACH_ITEM>& items) {
+        QStringList out;
+        int nIn = 0;
+        for (const REACH_ITEM& item : items) {
+            if (item.bInReach)
+                ++nIn;
+            else
+                out << (item.bNever ? QStringLiteral("*") : QString()) + item.strName;
+        }
+        m_nInReach += nIn;
+        m_nControls += int(items.size());
+        m_lines << QStringLiteral("%1\t%2/%3\t%4").arg(strName).arg(nIn).arg(items.size()).arg(out.join(", "));
+    }
+    bool Write(const QString& strPath) const {
+        QStringList lines = m_lines;
+        lines << QStringLiteral("in reach: %1 of %2 (* marks one of the run panel or the tab bar)")
+                     .arg(m_nInReach)
+                     .arg(m_nControls);
+        QFile file(strPath);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               file.write((lines.join('\n') + '\n').toUtf8()) > 0;
+    }
+
+private:
+    QStringList m_lines;
+    int m_nInReach = 0, m_nControls = 0;
+};
+
+void Settle(CMainFrame& frame) {
+    frame.show();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+// The main window on each tab without an instrument, MANUAL with a plan and
+// SEQUENCE with a sequence file, and reach.txt.
+bool SaveMainWindow(const QString& folder, const QSize& windowSize, bool bFit) {
+    qputenv("TORVEX_PORTS_ONLY", "1");
+    CMessageBoxDialog dialog;
+    CSession session(dialog);
+    session.Calibration().Load();
+    session.SetMachineType(1);
+    CTorvexDoc& doc = session.Doc();
+    doc.NewDocument();
+    CMainFrame frame(session);
+    if (!bFit) frame.resize(windowSize);
+    CReachList reach;
+    bool bOk = true;
+    auto saveMain = [&](const QString& strName) {
+        frame.show();
+        QApplication::processEvents();
+        reach.Add(strName, RunControlsReach(*frame.View()));
+        return Save(frame, folder, strName);
+    };
+    const char* names[] = {"main_standard", "main_manual", "main_sequence", "main_settings"};
+    for (int tab = TAB_STANDARD; tab <= TAB_SETTINGS; ++tab) {
+        frame.View()->SelectTab(tab);
+        Settle(frame);
+        bOk &= saveMain(QString::fromLatin1(names[tab]));
+    }
+    // MANUAL with a plan of many steps, some judged, the fourth one current.
+    {
+        CSettingData& c = doc.m_settingManual;
+        c.m_ulPola = 3;
+        c.m_valVolt = VALUE_STRUCT{VALUE_VARIABLE, 500, 0, 0, 0, {1, 1, 1, 1, 0}, {250, 500, 1000, 2000, 0}};
+        c.m_valFreq = VALUE_STRUCT{VALUE_VARIABLE, 5000, 0, 0, 0, {1, 1, 0, 0, 0}, {5000, 100000, 0, 0, 0}};
+        frame.View()->SelectTab(TAB_MANUAL);
+        frame.View()->RefreshManual();
+        for (size_t i = 0; i < c.m_listExec.size() && i < 7; ++i)
+            c.m_listExec[i].m_nJudge = i == 5 ? JUDGE_FAIL : JUDGE_PASS;
+        frame.View()->StepList()->FillList(c.m_listExec);
+        frame.View()->StepList()->SelectRow(7);
+        Settle(frame);
+        bOk &= saveMain(QStringLiteral("main_manual_plan"));
+        doc.NewDocument();
+        frame.View()->RefreshManual();
+    }
+    // The SEQUENCE tab with a loaded sequence file, its second entry selected.
+    frame.View()->SelectTab(TAB_SEQUENCE);
+    const QString examples = QStringLiteral(TORVEX_SOURCE_DIR "/examples/");
+    if (doc.ReadSequenceFile(examples + QStringLiteral("two_tests.tvxs"))) {
+        CSequenceListLogic& logic = frame.View()->SequenceList()->Logic();
+        doc.m_sequence.Entry(0)->m_listExec[0].m_nJudge = JUDGE_PASS;
+        logic.Activate();
+        logic.OnSelect(1);
+        Settle(frame);
+        bOk &= saveMain(QStringLiteral("main_sequence_loaded"));
+        logic.OnSelect(0);
+        bOk &= saveMain(QStringLiteral("main_sequence_entry1"));
+    }
+    return reach.Write(folder + QStringLiteral("/reach.txt")) && bOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -142,159 +315,7 @@ int main(int argc, char** argv) {
     WriteProfileValue(INI_SECTION_PROPERTY, INI_KEY_FOLDER,
                       QStringLiteral("/home/operator/Documents/Kelvora/TORVEX_Pilot/LOG/"));
 
-    {
-        const QString path = folder + QStringLiteral("/pictures.png");
-        const bool bSaved = PictureSheet().save(path);
-        std::printf("%s %s\n", bSaved ? "wrote" : "FAILED", qPrintable(path));
-        bOk &= bSaved;
-    }
-    {
-        int32_t bNotConnected = 0;
-        CTypeSelectDlg dialog(bNotConnected);
-        bOk &= Save(dialog, folder, QStringLiteral("type_select"));
-    }
-    {
-        auto* pSplash = new CSplashDlg;
-        pSplash->adjustSize();
-        bOk &= Save(*pSplash, folder, QStringLiteral("splash"));
-        pSplash->CloseSplash();
-    }
-    {
-        CAboutDlg about;
-        bOk &= Save(about, folder, QStringLiteral("about"));
-    }
-    {
-        CCalibrationSetting calib;
-        calib.m_nNextYear = 2020;
-        calib.m_nNextMonth = 2;
-        calib.m_nNextDay = 29;
-        const QDateTime now = QDateTime::currentDateTime();
-        calib.IsNoticeDue(now);
-        CNoticeCalibrationDlg notice(calib, now);
-        bOk &= Save(notice, folder, QStringLiteral("notice_calibration"));
-    }
-    {
-        CJudgeDlg judge(JUDGE_FAIL, QStringLiteral("EUT reset at 2 kV"));
-        bOk &= Save(judge, folder, QStringLiteral("judge"));
-    }
-    {
-        // A question as the program asks it, with Qt's own buttons.
-        QMessageBox box(QMessageBox::Question, QStringLiteral("TORVEX_Pilot"),
-                        QCoreApplication::translate("TorvexDoc", "%1 への変更を保存しますか?")
-                            .arg(QCoreApplication::translate("TorvexDoc", "無題.tvxs")),
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        bOk &= Save(box, folder, QStringLiteral("question"));
-    }
-    {
-        // Qt's own file dialog, as an open or save of a data file shows it.
-        QFileDialog files(nullptr, QCoreApplication::translate("TorvexDoc", "開く"), home.path());
-        files.setOption(QFileDialog::DontUseNativeDialog);
-        files.setNameFilters(CTorvexDoc::DataFileFilters());
-        files.resize(760, 460);
-        bOk &= Save(files, folder, QStringLiteral("file_dialog"));
-    }
-    {
-        qputenv("TORVEX_PORTS_ONLY", "1");
-        CMessageBoxDialog dialog;
-        CSession session(dialog);
-        CHistoryDlg history(session.Journal(), dialog);
-        bOk &= Save(history, folder, QStringLiteral("history"));
-    }
-    {
-        qputenv("TORVEX_PORTS_ONLY", "1");
-        CMessageBoxDialog dialog;
-        CSession session(dialog);
-        session.Calibration().Load();
-        session.SetMachineType(1);
-        session.SetNotConnected(true);
-        CSettingsDlg page(session);
-        // The area the page gets in the main window.
-        page.resize(1340, 640);
-        bOk &= Save(page, folder, QStringLiteral("settings"));
-    }
-    {
-        // The main window on each tab, without an instrument.
-        qputenv("TORVEX_PORTS_ONLY", "1");
-        CMessageBoxDialog dialog;
-        CSession session(dialog);
-        session.Calibration().Load();
-        session.SetMachineType(1);
-        CTorvexDoc& doc = session.Doc();
-        doc.NewDocument();
-        CMainFrame frame(session);
-        if (!bFit) frame.resize(windowSize);
-        // Each picture's controls in and out of reach, and the count over all.
-        QStringList reach;
-        int nInReach = 0, nControls = 0;
-        auto saveMain = [&](const QString& strName) {
-            frame.show();
-            QApplication::processEvents();
-            QStringList out;
-            int nIn = 0;
-            const std::vector<REACH_ITEM> items = RunControlsReach(*frame.View());
-            for (const REACH_ITEM& item : items) {
-                if (item.bInReach)
-                    ++nIn;
-                else
-                    out << (item.bNever ? QStringLiteral("*") : QString()) + item.strName;
-            }
-            nInReach += nIn;
-            nControls += int(items.size());
-            reach << QStringLiteral("%1\t%2/%3\t%4")
-                         .arg(strName)
-                         .arg(nIn)
-                         .arg(items.size())
-                         .arg(out.join(", "));
-            return Save(frame, folder, strName);
-        };
-        const char* names[] = {"main_standard", "main_manual", "main_sequence", "main_settings"};
-        for (int tab = TAB_STANDARD; tab <= TAB_SETTINGS; ++tab) {
-            frame.View()->SelectTab(tab);
-            frame.show();
-            for (int i = 0; i < 5; ++i)
-                QApplication::processEvents();
-            bOk &= saveMain(QString::fromLatin1(names[tab]));
-        }
-        // MANUAL with a plan of many steps, some judged, the fourth one current.
-        {
-            CSettingData& c = doc.m_settingManual;
-            c.m_ulPola = 3;
-            c.m_valVolt = VALUE_STRUCT{VALUE_VARIABLE, 500, 0, 0, 0, {1, 1, 1, 1, 0}, {250, 500, 1000, 2000, 0}};
-            c.m_valFreq = VALUE_STRUCT{VALUE_VARIABLE, 5000, 0, 0, 0, {1, 1, 0, 0, 0}, {5000, 100000, 0, 0, 0}};
-            frame.View()->SelectTab(TAB_MANUAL);
-            frame.View()->RefreshManual();
-            for (size_t i = 0; i < c.m_listExec.size() && i < 7; ++i)
-                c.m_listExec[i].m_nJudge = i == 5 ? JUDGE_FAIL : JUDGE_PASS;
-            frame.View()->StepList()->FillList(c.m_listExec);
-            frame.View()->StepList()->SelectRow(7);
-            frame.show();
-            for (int i = 0; i < 5; ++i)
-                QApplication::processEvents();
-            bOk &= saveMain(QStringLiteral("main_manual_plan"));
-            doc.NewDocument();
-            frame.View()->RefreshManual();
-        }
-        // The SEQUENCE tab with a loaded sequence file, its second entry selected.
-        frame.View()->SelectTab(TAB_SEQUENCE);
-        const QString examples = QStringLiteral(TORVEX_SOURCE_DIR "/examples/");
-        if (doc.ReadSequenceFile(examples + QStringLiteral("two_tests.tvxs"))) {
-            CSequenceListLogic& logic = frame.View()->SequenceList()->Logic();
-            doc.m_sequence.Entry(0)->m_listExec[0].m_nJudge = JUDGE_PASS;
-            logic.Activate();
-            logic.OnSelect(1);
-            frame.show();
-            for (int i = 0; i < 5; ++i)
-                QApplication::processEvents();
-            bOk &= saveMain(QStringLiteral("main_sequence_loaded"));
-            logic.OnSelect(0);
-            bOk &= saveMain(QStringLiteral("main_sequence_entry1"));
-        }
-        reach << QStringLiteral("in reach: %1 of %2 (* marks one of the run panel or the tab bar)")
-                     .arg(nInReach)
-                     .arg(nControls);
-        QFile file(folder + QStringLiteral("/reach.txt"));
-        bOk &= file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-               file.write((reach.join('\n') + '\n').toUtf8()) > 0;
-    }
+    bOk &= SaveDialogs(folder, home.path());
+    bOk &= SaveMainWindow(folder, windowSize, bFit);
     return bOk ? 0 : 1;
 }
