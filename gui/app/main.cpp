@@ -2,7 +2,6 @@
 #include "config/Language.h"
 #include "config/Profile.h"
 #include "gui/app/TorvexApp.h"
-#include "gui/app/WarmUp.h"
 #include "gui/widgets/Pictures.h"
 
 #include <QApplication>
@@ -73,16 +72,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The platform plugin and fontconfig's configuration are loaded on a helper
-    // thread while the search starts and the application object is made.
-    const CWarmUp warmUp;
     QCoreApplication::setApplicationName(QStringLiteral("TORVEX_Pilot"));
     QCoreApplication::setOrganizationName(QStringLiteral("Kelvora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TORVEX_VERSION));
-    // The search for the instrument needs no display: it starts before the
-    // application object, whose making then overlaps the line's time.
-    auto pTorvex = std::make_unique<CTorvexApp>(options);
-    pTorvex->BeginInstance();
 
     const QtMessageHandler previous = qInstallMessageHandler(NoDisplayOnFatal);
     QApplication app(argc, argv);
@@ -93,6 +85,7 @@ int main(int argc, char** argv) {
     // operator must know before relying on them.
     if (const QString problem = ProfileProblem(); !problem.isEmpty())
         QMessageBox::warning(nullptr, QStringLiteral("TORVEX_Pilot"), problem);
+    auto pTorvex = std::make_unique<CTorvexApp>(options);
     const int nCode = [&pTorvex] {
         if (!pTorvex->InitInstance()) return pTorvex->ExitCode();
         if (pTorvex->IsEnding()) return 0; // a stop signal came during start-up

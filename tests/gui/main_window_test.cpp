@@ -360,7 +360,6 @@ TEST_F(MainWindowTest, ASecondCopyIsToldAndEnds) {
     APP_OPTIONS options;
     options.m_bSimulate = true;
     CTorvexApp other(options, &second);
-    other.BeginInstance(); // as the program does before its application object
     EXPECT_FALSE(other.InitInstance());
     EXPECT_EQ(other.ExitCode(), 0);
     EXPECT_EQ(other.MainFrame(), nullptr);
