@@ -100,6 +100,12 @@ public:
           m_bTrace(bTrace), m_instrument(Options(sch)) {
         QDir(m_strLogFolder).removeRecursively();
         QDir().mkpath(m_strLogFolder);
+        // Each schedule starts on an empty journal: it replays alone exactly as
+        // it ran among others, and a journal of thousands of runs does not make
+        // every later schedule slower.
+        QDir folder(m_strFolder);
+        for (const QString& name : folder.entryList({CJournal::FileName() + QLatin1Char('*')}, QDir::Files))
+            folder.remove(name);
         for (const FAULT_SCHEDULE::INSTRUMENT_EVENT& e : sch.instrumentEvents)
             m_instrument.AddEvent(double(e.nAtUs) / kSecond, e.eKind, e.nCode);
         m_res.nSeed = sch.nSeed;
