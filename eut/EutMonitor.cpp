@@ -163,9 +163,7 @@ void CEutMonitor::Feed(const QString& strLine) {
         if (m_setting.m_nAliveWithinMs > 0 && !m_setting.m_strAlive.isEmpty()) m_pSilence->Start();
     }
     if (bFail) {
-        StartAnomaly(strLine, true);
-        // Nothing could ever tell that it is over: an anomaly of a moment.
-        if (m_setting.m_strRecover.isEmpty() && m_setting.m_strAlive.isEmpty()) EndAnomaly();
+        Fail(strLine);
         return;
     }
     const EUT_ANOMALY* pOpen = Open();
@@ -174,7 +172,13 @@ void CEutMonitor::Feed(const QString& strLine) {
 }
 
 void CEutMonitor::NoteEutFailInput() {
-    if (m_bActive) StartAnomaly(QCoreApplication::translate("EutMonitor", "試験器のEUT FAIL入力"), true);
+    if (m_bActive) Fail(QCoreApplication::translate("EutMonitor", "試験器のEUT FAIL入力"));
+}
+
+void CEutMonitor::Fail(const QString& strReason) {
+    StartAnomaly(strReason, true);
+    // Nothing could ever tell that it is over: an anomaly of a moment.
+    if (m_setting.m_strRecover.isEmpty() && m_setting.m_strAlive.isEmpty()) EndAnomaly();
 }
 
 void CEutMonitor::OnSilence() {

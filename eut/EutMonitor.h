@@ -116,6 +116,8 @@ signals:
     void stateChanged();
 
 private:
+    // A fail line or the EUT FAIL input.
+    void Fail(const QString& strReason);
     void StartAnomaly(const QString& strReason, bool bFail);
     void EndAnomaly();
     void OnSilence();

@@ -142,7 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
         CASE{"the instrument's EUT FAIL input is an anomaly",
              kAll,
              Join({{{0, "["}, {500, "!"}, {1000, "RECOVERED"}, {2000, "]"}}, Alive(0, 2000)}),
-             {{EUT_B, "EUT: B、異常1件、0.5秒"}}}),
+             {{EUT_B, "EUT: B、異常1件、0.5秒"}}},
+        // It must not leave every later step a C when nothing can end it.
+        CASE{"the EUT FAIL input with nothing to tell its end is one of a moment",
+             kFailOnly,
+             {{0, "["}, {500, "!"}, {1000, "]"}, {1000, "["}, {2000, "]"}},
+             {{EUT_B, "EUT: B、異常1件、0.0秒"}, {EUT_A, kA0}}}),
     [](const ::testing::TestParamInfo<CASE>& info) {
         std::string name;
         for (const char* p = info.param.pszName; *p; ++p)
