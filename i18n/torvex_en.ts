@@ -1245,6 +1245,10 @@ Elapsed %3 / %4</translation>
         <source>EUT監視</source>
         <translation>EUT monitor</translation>
     </message>
+    <message>
+        <source>EUT</source>
+        <translation>EUT</translation>
+    </message>
 </context>
 <context>
     <name>torvex::CExecListDlg</name>

@@ -245,7 +245,7 @@ void CExecListDlg::OpenJudgeDialog(int nRow) {
     if (!steps || nRow < 0 || nRow >= int(steps->size())) return;
     const CExecData& step = (*steps)[size_t(nRow)];
     CJudgeDlg dlg(step.m_nJudge, step.m_strComment, this,
-                  step.m_nEutCriterion != 0 && m_host.fnEutLines ? m_host.fnEutLines(nRow) : QStringList());
+                  step.m_nEutCriterion != EUT_NONE && m_host.fnEutLines ? m_host.fnEutLines(nRow) : QStringList());
     if (dlg.exec() == QDialog::Accepted) {
         const bool bEntered = m_judgments.SetStep(m_doc.Tab(), nRow, dlg.Judge(), dlg.Comment());
         if (bEntered && m_host.fnJudgmentEntered) m_host.fnJudgmentEntered();

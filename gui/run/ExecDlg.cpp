@@ -57,7 +57,7 @@ CExecDlg::CExecDlg(QWidget* pParent) : QWidget(pParent) {
     m_pLamp = new QLabel(this);
     m_pLamp->setPixmap(LampPicture(false));
     m_pLamp->setFixedSize(52, 51);
-    m_pEut = new QLabel(QStringLiteral("EUT"), this);
+    m_pEut = new QLabel(tr("EUT"), this);
     m_pEut->setFont(UiFont(14));
     m_pEut->setAlignment(Qt::AlignCenter);
     m_pEut->setMargin(4);
