@@ -271,40 +271,40 @@ QWidget* CSettingsDlg::MakeLogGroup() {
 QWidget* CSettingsDlg::MakeEutGroup() {
     auto* pGroup = new CGroupBox(tr("EUT監視"), this);
     auto* pGrid = new QGridLayout;
-    const auto field = [&](int nRow, const QString& strLabel, CLeaveLineEdit*& rpEdit, const QString& strTip) {
+    // Three rows, two fields a row, so that the page needs no scrolling where
+    // the window has its own size.
+    const auto field = [&](int nRow, int nColumn, const QString& strLabel, CLeaveLineEdit*& rpEdit,
+                           const QString& strTip) {
         auto* pLabel = new QLabel(strLabel, pGroup);
         rpEdit = new CLeaveLineEdit(pGroup);
         rpEdit->setToolTip(strTip);
         pLabel->setBuddy(rpEdit);
-        pGrid->addWidget(pLabel, nRow, 0);
-        pGrid->addWidget(rpEdit, nRow, 1, 1, 3);
+        pGrid->addWidget(pLabel, nRow, nColumn);
+        pGrid->addWidget(rpEdit, nRow, nColumn + 1);
         connect(rpEdit, &CLeaveLineEdit::left, this, &CSettingsDlg::OnEutChanged);
     };
-    field(0, tr("接続先"), m_pEutSource,
+    field(0, 0, tr("接続先"), m_pEutSource,
           tr("serial:PATH[:BAUD]、tcp:HOST:PORT、exec:COMMAND のいずれか。空欄なら監視しません。"));
-    field(1, tr("異常の行"), m_pEutFail, tr("この正規表現に合う行で異常が始まります。"));
-    field(2, tr("動作中の行"), m_pEutAlive, tr("この正規表現に合う行が途切れると異常です。"));
-    field(4, tr("回復の行"), m_pEutRecover, tr("この正規表現に合う行で異常が終わります。"));
-    auto* pWithinLabel = new QLabel(tr("途切れと見なす間隔（秒）"), pGroup);
-    m_pEutAliveWithin = new CLeaveLineEdit(pGroup);
+    field(1, 0, tr("異常の行"), m_pEutFail, tr("この正規表現に合う行で異常が始まります。"));
+    field(1, 2, tr("回復の行"), m_pEutRecover, tr("この正規表現に合う行で異常が終わります。"));
+    field(2, 0, tr("動作中の行"), m_pEutAlive, tr("この正規表現に合う行が途切れると異常です。"));
+    field(2, 2, tr("途切れと見なす間隔（秒）"), m_pEutAliveWithin, QString());
     m_pEutAliveWithin->setMaximumWidth(80);
-    pWithinLabel->setBuddy(m_pEutAliveWithin);
-    pGrid->addWidget(pWithinLabel, 3, 0);
-    pGrid->addWidget(m_pEutAliveWithin, 3, 1, Qt::AlignLeft);
-    connect(m_pEutAliveWithin, &CLeaveLineEdit::left, this, &CSettingsDlg::OnEutChanged);
     auto* pAcceptLabel = new QLabel(tr("合格とする判定基準"), pGroup);
     m_pEutAccept = new QComboBox(pGroup);
     m_pEutAccept->addItem(tr("Aのみ"), int(EUT_A));
     m_pEutAccept->addItem(tr("AとB"), int(EUT_B));
     m_pEutAccept->addItem(tr("A、B、C"), int(EUT_C));
     pAcceptLabel->setBuddy(m_pEutAccept);
-    pGrid->addWidget(pAcceptLabel, 5, 0);
-    pGrid->addWidget(m_pEutAccept, 5, 1, Qt::AlignLeft);
+    pGrid->addWidget(pAcceptLabel, 0, 2);
+    pGrid->addWidget(m_pEutAccept, 0, 3, Qt::AlignLeft);
     connect(m_pEutAccept, &QComboBox::activated, this, &CSettingsDlg::OnEutChanged);
     m_pEutProblem = new QLabel(pGroup);
     m_pEutProblem->setWordWrap(true);
     m_pEutProblem->setStyleSheet(QStringLiteral("QLabel { color: #c00000; }"));
     m_pEutProblem->hide();
+    pGrid->setVerticalSpacing(2);
+    pGrid->setColumnStretch(1, 1);
     pGrid->setColumnStretch(3, 1);
     pGroup->Body()->addLayout(pGrid);
     pGroup->Body()->addWidget(m_pEutProblem);
