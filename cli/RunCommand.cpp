@@ -3,7 +3,9 @@
 #include "cli/Commands.h"
 #include "cli/ConsoleDialog.h"
 
+#include "config/EutSetting.h"
 #include "config/Profile.h"
+#include "eut/EutMonitor.h"
 #include "config/TestProperty.h"
 #include "files/TabCode.h"
 #include "files/TorvexDoc.h"
@@ -21,6 +23,7 @@
 #include "cmdline/CommandLine.h"
 #include "session/Session.h"
 #include "sim/SimOptions.h"
+#include "sim/SimEut.h"
 #include "sim/SimProgram.h"
 #include "sim/TorvexSimulator.h"
 
@@ -47,6 +50,9 @@ namespace {
 const char* kUsage = "Usage: torvex run FILE (--port PATH | --simulate [SIMULATOR OPTIONS]) [--yes]\n"
                      "                 [--stop-every-step] [--log-folder DIR] [--model K2|K1]\n"
                      "                 [--report OUT.xlsx] [--format tsv|csv|json] [--progress]\n"
+                     "                 [--eut SOURCE [--eut-fail REGEX] [--eut-alive REGEX\n"
+                     "                  --eut-alive-within SECONDS] [--eut-recover REGEX]\n"
+                     "                  [--eut-accept A|B|C]]\n"
                      "\n"
                      "Runs a data file (.tvx, as the MANUAL tab would) or a sequence file (.tvxs,\n"
                      "as the SEQUENCE tab would) from its first step.\n"
@@ -72,6 +78,21 @@ const char* kUsage = "Usage: torvex run FILE (--port PATH | --simulate [SIMULATO
                      "                      standard error (the default when it is a terminal)\n"
                      "  --quiet             no progress, no start, end and summary lines; messages,\n"
                      "                      questions and errors still appear\n"
+                     "  --eut SOURCE        watch the equipment under test through its lines:\n"
+                     "                      serial:PATH[:BAUD], tcp:HOST:PORT or exec:COMMAND (its\n"
+                     "                      standard output); each step ends with a criterion, A\n"
+                     "                      (normal throughout), B (a loss that recovered by\n"
+                     "                      itself) or C (a loss still going at the step's end),\n"
+                     "                      on its end line and, with --format, as eut_criterion and\n"
+                     "                      eut_anomalies (JSON adds eut_anomaly_list: start_ms and\n"
+                     "                      end_ms from the step's start, and the reason)\n"
+                     "  --eut-fail REGEX    a line that matches starts an anomaly\n"
+                     "  --eut-alive REGEX   with --eut-alive-within SECONDS: silence longer than\n"
+                     "                      that between such lines is an anomaly\n"
+                     "  --eut-recover REGEX a line that matches ends an anomaly\n"
+                     "  --eut-accept A|B|C  the worst criterion that still passes (default B)\n"
+                     "                      With --simulate and --eut-fail-above, the simulated EUT\n"
+                     "                      is watched unless --eut names another source.\n"
                      "\n"
                      "Prints a line as each step starts and ends, every message, and a summary.\n"
                      "Ctrl+C, SIGTERM or SIGHUP stop the output and end the run as a stop, and so\n"
@@ -158,6 +179,8 @@ struct RUN_OPTIONS {
     int nFormat = STEP_FORMAT_TABLE;
     uint32_t ulModel = MODEL_K2;
     QStringList simArgs;
+    EUT_SETTING eut;
+    bool bSimEut = false; // eut watches the simulator's EUT, whose device is known once it runs
     bool Records() const { return nFormat != STEP_FORMAT_TABLE; }
     bool Sequence() const { return strFile.endsWith(".tvxs", Qt::CaseInsensitive); }
 };
@@ -174,6 +197,13 @@ int ReadRunOptions(const QStringList& args, RUN_OPTIONS& o) {
     const QCommandLineOption progressOption(QStringLiteral("progress"));
     parser.addOptions(
         {portOption, simulate, yes, stopEvery, logFolderOption, report, kFormatOption, progressOption, kModelOption});
+    const QCommandLineOption eut(QStringLiteral("eut"), QString(), QStringLiteral("SOURCE"));
+    const QCommandLineOption eutFail(QStringLiteral("eut-fail"), QString(), QStringLiteral("REGEX"));
+    const QCommandLineOption eutAlive(QStringLiteral("eut-alive"), QString(), QStringLiteral("REGEX"));
+    const QCommandLineOption eutWithin(QStringLiteral("eut-alive-within"), QString(), QStringLiteral("SECONDS"));
+    const QCommandLineOption eutRecover(QStringLiteral("eut-recover"), QString(), QStringLiteral("REGEX"));
+    const QCommandLineOption eutAccept(QStringLiteral("eut-accept"), QString(), QStringLiteral("A|B|C"));
+    parser.addOptions({eut, eutFail, eutAlive, eutWithin, eutRecover, eutAccept});
     // The simulator's options, for --simulate; --model is run's own.
     const QList<QCommandLineOption> simOptions = SimCommandLineOptions({QStringLiteral("model")});
     parser.addOptions(simOptions);
@@ -191,6 +221,28 @@ int ReadRunOptions(const QStringList& args, RUN_OPTIONS& o) {
         return UsageError("run", "--model takes K2 or K1");
     QString simError;
     if (!SimulatorArgs(parser, simOptions, o.bSimulate, o.simArgs, simError)) return UsageError("run", simError);
+    // The EUT monitor's choices; those of the simulated EUT's when it is watched.
+    o.bSimEut = o.simArgs.contains(QStringLiteral("--eut-fail-above")) && !parser.isSet(eut);
+    if (o.bSimEut) o.eut = SimEutSetting(QString());
+    o.eut.m_strSource = parser.isSet(eut) ? parser.value(eut) : o.eut.m_strSource;
+    for (const auto& [option, pText] : {std::pair{&eutFail, &o.eut.m_strFail}, std::pair{&eutAlive, &o.eut.m_strAlive},
+                                        std::pair{&eutRecover, &o.eut.m_strRecover}})
+        if (parser.isSet(*option)) *pText = parser.value(*option);
+    if (parser.isSet(eutWithin)) {
+        bool bOk = false;
+        const double dSeconds = parser.value(eutWithin).toDouble(&bOk);
+        if (!bOk || dSeconds <= 0 || dSeconds > 86400) return UsageError("run", "--eut-alive-within takes seconds above 0");
+        o.eut.m_nAliveWithinMs = int(dSeconds * 1000 + 0.5);
+    }
+    if (parser.isSet(eutAccept) && (o.eut.m_nAccept = EutCriterionFromLetter(parser.value(eutAccept))) == EUT_NONE)
+        return UsageError("run", "--eut-accept takes A, B or C");
+    if (!o.eut.IsSet() && (parser.isSet(eutFail) || parser.isSet(eutAlive) || parser.isSet(eutWithin) ||
+                           parser.isSet(eutRecover) || parser.isSet(eutAccept)))
+        return UsageError("run", "the --eut-... options need --eut SOURCE");
+    if (o.eut.m_strAlive.isEmpty() != (o.eut.m_nAliveWithinMs == 0))
+        return UsageError("run", "--eut-alive and --eut-alive-within go together");
+    if (o.eut.IsSet() && o.eut.m_strFail.isEmpty() && o.eut.m_strAlive.isEmpty())
+        return UsageError("run", "--eut needs --eut-fail or --eut-alive");
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) return UsageError("run", "only one FILE");
     o.strFile = positional.value(0);
@@ -282,6 +334,25 @@ public:
     }
     bool OutputLost() const { return m_bOutputLost; }
 
+    // With a monitor on, what the EUT does is part of the run's course, and
+    // the records gain each step's criterion. Before Begin (the header).
+    void WatchEut(const CEutMonitor& monitor) {
+        if (!monitor.IsActive()) return;
+        m_pEut = &monitor;
+        m_records.SetExtraKeys(EutListingKeys(m_o.nFormat));
+        QObject::connect(&monitor, &CEutMonitor::anomalyStarted, &m_context,
+                         [this](const EUT_ANOMALY& a) { Course(QString("eut\tanomaly\t%1\n").arg(a.strReason)); });
+        QObject::connect(&monitor, &CEutMonitor::anomalyEnded, &m_context, [this](const EUT_ANOMALY& a) {
+            Course(QString("eut\trecovered\t%1 s\n").arg(double(a.msEnd - a.msStart) / 1000.0, 0, 'f', 1));
+        });
+        QObject::connect(&monitor, &CEutMonitor::stateChanged, &m_context, [this] {
+            if (m_pEut->IsSourceUp() == m_bEutSourceUp) return;
+            m_bEutSourceUp = m_pEut->IsSourceUp();
+            if (!m_bEutSourceUp && !m_pEut->SourceProblem().isEmpty())
+                Line(QString("message: EUT source %1: %2\n").arg(m_o.eut.m_strSource, m_pEut->SourceProblem()));
+        });
+    }
+
     // The records' header; false (told) when standard output cannot be written.
     bool Begin() {
         if (!m_o.Records()) return true;
@@ -304,13 +375,18 @@ public:
                                                                                           int judge) {
             CExecData j;
             j.m_nJudge = judge;
-            Course(QString("end\t%1\t%2\t%3\n").arg(EntryText(entry)).arg(step + 1).arg(j.GetText(COL_JUDGE)));
+            const STEP_EUT* pEut = m_pEut ? m_pEut->StepResult(engine.Mode(), entry, step) : nullptr;
+            Course(QString("end\t%1\t%2\t%3%4\n")
+                       .arg(EntryText(entry))
+                       .arg(step + 1)
+                       .arg(j.GetText(COL_JUDGE), pEut ? "\t" + EutSummary(*pEut) : QString()));
             const std::vector<CExecData>* steps = engine.Cursor().m_pSteps;
             if (!m_o.Records() || m_bOutputLost || !steps || step >= int(steps->size())) return;
             CExecData record = (*steps)[size_t(step)];
             record.m_nJudge = judge;
             const CSettingData* test = entry < 0 ? &doc.m_settingManual : doc.m_sequence.Entry(entry);
-            m_records.WriteStep(entry < 0 ? 1 : entry + 1, test ? test->m_strTestName : QString(), step + 1, record);
+            m_records.WriteStep(entry < 0 ? 1 : entry + 1, test ? test->m_strTestName : QString(), step + 1, record,
+                                m_pEut ? EutListingFields(m_o.nFormat, pEut) : std::vector<LISTING_FIELD>());
             if (!m_records.Finish()) LoseOutput();
         });
         // A pipe whose reader has gone is seen at once, not at the next step's end.
@@ -342,6 +418,8 @@ private:
     QTimer m_readerWatch;
     QObject m_context;
     CHeadlessRun* m_pRun = nullptr;
+    const CEutMonitor* m_pEut = nullptr;
+    bool m_bEutSourceUp = true;
     bool m_bOutputLost = false;
 };
 
@@ -372,6 +450,9 @@ public:
         return kGoOn;
     }
     QString DevicePath() const { return m_pSim->DevicePath(); }
+
+    // The simulated EUT's device, for a monitor that is to watch it.
+    QString EutDevicePath() const { return m_pSim->EutDevicePath(); }
 
 private:
     std::unique_ptr<CTorvexSimulator> m_pSim;
@@ -420,6 +501,7 @@ int RunTestRun(const QStringList& args) {
     if (o.bSimulate) {
         if (const int nExit = sim.Start(o.simArgs); nExit != kGoOn) return nExit;
         ports = QStringList{sim.DevicePath()};
+        if (o.bSimEut) o.eut.m_strSource = SimEutSetting(sim.EutDevicePath()).m_strSource;
     }
     qputenv("TORVEX_PORTS_ONLY", "1");
     CRsBasicProtocol::SetExtraPorts(ports);
@@ -428,6 +510,7 @@ int RunTestRun(const QStringList& args) {
     dialog.SetAround([&] { console.Progress().Before(); }, [&] { console.Progress().After(); });
     CSession session(dialog);
     session.AttachRunView(&console.Progress());
+    if (o.eut.IsSet() && !session.Eut().Configure(o.eut)) return UsageError("run", session.Eut().ConfigError());
     if (!ConnectInstrument(session, o, Line, Course)) return EXIT_FAILED;
     if (!LoadTestFile(session.Doc(), o)) {
         Course("summary: 0 steps run, 0 passed; file not loaded\n");
@@ -437,6 +520,7 @@ int RunTestRun(const QStringList& args) {
     CHeadlessRun run(session.Engine(), session.Clock());
     // The program must not die of SIGPIPE before "CB" has gone out.
     std::signal(SIGPIPE, SIG_IGN);
+    console.WatchEut(session.Eut());
     if (!console.Begin()) return EXIT_FAILED;
     console.Follow(session.Engine(), session.Doc(), run);
     QObject::connect(&run, &CHeadlessRun::over, [&] {

@@ -5,7 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 #
 # The core's layers, lowest first: each may include those below it, never one
 # above. The folders around the core may include what their row names.
-set(core model instrument config files results run journal session)
+set(core model instrument config files results eut run journal session)
 set(allowed_cmdline "")
 set(allowed_sim model instrument config cmdline)
 set(allowed_simulation ${core} sim cmdline)

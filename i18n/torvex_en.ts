@@ -161,6 +161,52 @@ Click OK to allow the change. Continue?</translation>
     </message>
 </context>
 <context>
+    <name>EutMonitor</name>
+    <message>
+        <source>EUT: %1、異常1件、%2秒</source>
+        <translation>EUT: %1, 1 anomaly, %2 s</translation>
+    </message>
+    <message>
+        <source>EUT: %1、異常%2件、%3秒</source>
+        <translation>EUT: %1, %2 anomalies, %3 s</translation>
+    </message>
+    <message>
+        <source>%1秒〜（継続中）  %2</source>
+        <translation>%1 s – (going on)  %2</translation>
+    </message>
+    <message>
+        <source>%1秒〜%2秒  %3</source>
+        <translation>%1 s – %2 s  %3</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; は正規表現として読めません：%2</source>
+        <translation>&quot;%1&quot; is no regular expression: %2</translation>
+    </message>
+    <message>
+        <source>試験器のEUT FAIL入力</source>
+        <translation>the generator&apos;s EUT FAIL input</translation>
+    </message>
+    <message>
+        <source>%1秒以上応答なし</source>
+        <translation>no answer for %1 s or more</translation>
+    </message>
+</context>
+<context>
+    <name>EutSource</name>
+    <message>
+        <source>EUTの接続先 &quot;%1&quot; は serial:PATH[:BAUD]、tcp:HOST:PORT、exec:COMMAND のいずれでもありません。</source>
+        <translation>The EUT source &quot;%1&quot; is none of serial:PATH[:BAUD], tcp:HOST:PORT, exec:COMMAND.</translation>
+    </message>
+    <message>
+        <source>コマンドが終了しました（終了コード %1）。</source>
+        <translation>The command ended (exit code %1).</translation>
+    </message>
+    <message>
+        <source>接続が切れました。</source>
+        <translation>The connection was closed.</translation>
+    </message>
+</context>
+<context>
     <name>ExecData</name>
     <message>
         <source>テストレベル</source>
@@ -1195,6 +1241,14 @@ Elapsed %3 / %4</translation>
         <source>STOP</source>
         <translation>STOP</translation>
     </message>
+    <message>
+        <source>EUT監視</source>
+        <translation>EUT monitor</translation>
+    </message>
+    <message>
+        <source>EUT</source>
+        <translation>EUT</translation>
+    </message>
 </context>
 <context>
     <name>torvex::CExecListDlg</name>
@@ -1383,6 +1437,10 @@ Continue?</translation>
     <message>
         <source>コメント</source>
         <translation>Comment</translation>
+    </message>
+    <message>
+        <source>EUTの異常</source>
+        <translation>EUT anomalies</translation>
     </message>
 </context>
 <context>
@@ -1988,6 +2046,62 @@ The calibration due date then moves to one year after it.</translation>
         <source>次回の起動から有効になります。</source>
         <translation>Takes effect at the next start.</translation>
     </message>
+    <message>
+        <source>EUT監視</source>
+        <translation>EUT monitor</translation>
+    </message>
+    <message>
+        <source>接続先</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>serial:PATH[:BAUD]、tcp:HOST:PORT、exec:COMMAND のいずれか。空欄なら監視しません。</source>
+        <translation>serial:PATH[:BAUD], tcp:HOST:PORT or exec:COMMAND. Empty: the EUT is not watched.</translation>
+    </message>
+    <message>
+        <source>異常の行</source>
+        <translation>Fail line</translation>
+    </message>
+    <message>
+        <source>この正規表現に合う行で異常が始まります。</source>
+        <translation>A line that matches this regular expression starts an anomaly.</translation>
+    </message>
+    <message>
+        <source>動作中の行</source>
+        <translation>Alive line</translation>
+    </message>
+    <message>
+        <source>この正規表現に合う行が途切れると異常です。</source>
+        <translation>Silence between lines that match this regular expression is an anomaly.</translation>
+    </message>
+    <message>
+        <source>回復の行</source>
+        <translation>Recover line</translation>
+    </message>
+    <message>
+        <source>この正規表現に合う行で異常が終わります。</source>
+        <translation>A line that matches this regular expression ends an anomaly.</translation>
+    </message>
+    <message>
+        <source>途切れと見なす間隔（秒）</source>
+        <translation>Silence after (s)</translation>
+    </message>
+    <message>
+        <source>合格とする判定基準</source>
+        <translation>Criteria that pass</translation>
+    </message>
+    <message>
+        <source>Aのみ</source>
+        <translation>A only</translation>
+    </message>
+    <message>
+        <source>AとB</source>
+        <translation>A and B</translation>
+    </message>
+    <message>
+        <source>A、B、C</source>
+        <translation>A, B and C</translation>
+    </message>
 </context>
 <context>
     <name>torvex::CSplashDlg</name>
@@ -2116,6 +2230,21 @@ Restore its test conditions, judgments and comments?</translation>
     <message>
         <source>試験を復元できませんでした。</source>
         <translation>The test could not be restored.</translation>
+    </message>
+</context>
+<context>
+    <name>torvex::CTorvexView</name>
+    <message>
+        <source>EUTの接続先 %1 から読めません。%2</source>
+        <translation>Cannot read the EUT source %1. %2</translation>
+    </message>
+    <message>
+        <source>EUTに異常が続いています（%1）。</source>
+        <translation>The EUT is in an anomaly (%1).</translation>
+    </message>
+    <message>
+        <source>EUTは正常に動いています（%1）。</source>
+        <translation>The EUT works normally (%1).</translation>
     </message>
 </context>
 <context>

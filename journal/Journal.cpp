@@ -532,6 +532,17 @@ bool CJournal::Note(qint64 nRun, const QString& strKind, const QString& strDetai
     return true;
 }
 
+bool CJournal::AddEvents(qint64 nRun, const std::vector<JOURNAL_EVENT>& events) {
+    if (nRun < 0 || !EnsureOpen()) return false;
+    const bool ok = Transaction([&] {
+        for (const JOURNAL_EVENT& e : events)
+            if (!AddEvent(nRun, e.msAt, e.strKind, e.nEntry, e.nStep, -1, e.strText)) return false;
+        return true;
+    });
+    if (!ok) return WriteFailed();
+    return true;
+}
+
 bool CJournal::ReopenRun(qint64 nRun, qint64 msAt) {
     if (nRun < 0 || !EnsureOpen()) return false;
     const bool ok = Transaction([&] {

@@ -54,6 +54,15 @@ struct JOURNAL_STEP {
     qint64 m_msEnded = -1;
 };
 
+// One event of a run as the caller makes it (entry and step −1 where none).
+struct JOURNAL_EVENT {
+    qint64 msAt = 0;
+    QString strKind;
+    int32_t nEntry = -1;
+    int32_t nStep = -1;
+    QString strText;
+};
+
 // A run as the journal holds it.
 struct JOURNAL_RUN {
     qint64 m_nId = -1;
@@ -142,6 +151,8 @@ public:
     // A note in the run's record: "pause", "resume", "between", "continue", "error", "recovered".
     bool Note(qint64 nRun, const QString& strKind, const QString& strDetail = QString(),
               qint64 msAt = QDateTime::currentMSecsSinceEpoch());
+    // Events of a run (what the EUT monitor saw), all in one transaction.
+    bool AddEvents(qint64 nRun, const std::vector<JOURNAL_EVENT>& events);
     // A run that had ended goes on (a run brought back after a crash, started again).
     bool ReopenRun(qint64 nRun, qint64 msAt = QDateTime::currentMSecsSinceEpoch());
     // Test information as it stands at the end (the report of the run uses it).

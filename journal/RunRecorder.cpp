@@ -1,6 +1,7 @@
 #include "journal/RunRecorder.h"
 
 #include "config/TestProperty.h"
+#include "eut/EutMonitor.h"
 #include "files/TabCode.h"
 #include "files/TorvexDoc.h"
 #include "journal/JournalRun.h"
@@ -15,6 +16,9 @@ namespace torvex {
 namespace {
 // How long a write kept back waits before it is tried again without a new event.
 const int kRetryMs = 2000;
+// The EUT's lines are written this many milliseconds at a time: one commit a
+// line would sync the disk ten times a second.
+const int kEutFlushMs = 500;
 } // namespace
 
 CRunRecorder::CRunRecorder(CJournal& journal, CRunEngine& engine, CTorvexDoc& doc, CTestProperty& property,
@@ -23,6 +27,8 @@ CRunRecorder::CRunRecorder(CJournal& journal, CRunEngine& engine, CTorvexDoc& do
       m_dialog(dialog), m_clock(clock) {
     m_pRetry = clock.MakeTimer(this, [this] { CatchUp(); });
     m_pRetry->SetInterval(kRetryMs);
+    m_pEutFlush = clock.MakeTimer(this, [this] { FlushEutLines(); });
+    m_pEutFlush->SetInterval(kEutFlushMs);
     connect(&engine, &CRunEngine::stepStarted, this, &CRunRecorder::OnStepStarted);
     connect(&engine, &CRunEngine::stepEnded, this, &CRunRecorder::OnStepEnded);
     connect(&engine, &CRunEngine::runEnded, this, &CRunRecorder::OnRunEnded);
@@ -34,6 +40,73 @@ CRunRecorder::CRunRecorder(CJournal& journal, CRunEngine& engine, CTorvexDoc& do
 
 CRunRecorder::~CRunRecorder() {
     ProgramEnding();
+}
+
+void CRunRecorder::SetEutMonitor(CEutMonitor* pMonitor) {
+    connect(pMonitor, &CEutMonitor::lineSeen, this, &CRunRecorder::OnEutLine);
+    connect(pMonitor, &CEutMonitor::anomalyStarted, this,
+            [this](const EUT_ANOMALY& a, int nEntry, int nStep) { OnEutAnomaly(a, false, nEntry, nStep); });
+    connect(pMonitor, &CEutMonitor::anomalyEnded, this,
+            [this](const EUT_ANOMALY& a, int nEntry, int nStep) { OnEutAnomaly(a, true, nEntry, nStep); });
+    connect(pMonitor, &CEutMonitor::stepJudged, this, &CRunRecorder::OnEutStepJudged);
+}
+
+namespace {
+// An EUT event at a step (entry 0 outside a sequence, as the steps are kept).
+JOURNAL_EVENT EutEvent(qint64 msAt, const char* pszKind, int nEntry, int nStep, const QString& strText) {
+    JOURNAL_EVENT e;
+    e.msAt = msAt;
+    e.strKind = QString::fromLatin1(pszKind);
+    e.nStep = nStep;
+    e.nEntry = nStep < 0 ? -1 : std::max(nEntry, 0);
+    e.strText = strText;
+    return e;
+}
+} // namespace
+
+void CRunRecorder::OnEutLine(qint64 msAt, const QString& strLine, int nEntry, int nStep) {
+    if (m_nRun < 0) return;
+    m_eutLines.push_back(EutEvent(msAt, "eut-line", nEntry, nStep, strLine));
+    if (!m_pEutFlush->IsActive()) m_pEutFlush->Start();
+}
+
+void CRunRecorder::FlushEutLines() {
+    m_pEutFlush->Stop();
+    if (m_eutLines.empty()) return;
+    const int nHandle = m_nRun;
+    std::vector<JOURNAL_EVENT> lines;
+    lines.swap(m_eutLines);
+    Write([this, nHandle, lines] { return m_journal.AddEvents(IdOf(nHandle), lines); });
+}
+
+void CRunRecorder::OnEutAnomaly(const EUT_ANOMALY& a, bool bEnded, int nEntry, int nStep) {
+    if (m_nRun < 0) return;
+    const int nHandle = m_nRun;
+    // The end carries how long it lasted, in milliseconds.
+    const JOURNAL_EVENT e = bEnded ? EutEvent(a.msEnd, "eut-recovered", nEntry, nStep, QString::number(a.msEnd - a.msStart))
+                                   : EutEvent(a.msStart, "eut-anomaly", nEntry, nStep, a.strReason);
+    Write([this, nHandle, e] { return m_journal.AddEvents(IdOf(nHandle), {e}); });
+}
+
+void CRunRecorder::OnEutStepJudged(int nEntry, int nStep, const STEP_EUT& result) {
+    if (m_nRun < 0) return;
+    const int nHandle = m_nRun;
+    const QString summary = EutSummary(result);
+    const JOURNAL_EVENT e = EutEvent(m_clock.NowMs(), "eut-criterion", nEntry, nStep, summary);
+    Write([this, nHandle, e] { return m_journal.AddEvents(IdOf(nHandle), {e}); });
+    // The summary the step took as its comment is kept with the step.
+    const std::vector<const CSettingData*> tests = TestsOf(m_doc, m_nRunTab);
+    const int nTest = std::max(nEntry, 0);
+    if (nTest >= int(tests.size()) || nStep >= int(tests[size_t(nTest)]->m_listExec.size())) return;
+    const CExecData& step = tests[size_t(nTest)]->m_listExec[size_t(nStep)];
+    if (step.m_strComment != summary) return;
+    JOURNAL_STEP s;
+    s.m_nEntry = nTest;
+    s.m_nStep = nStep;
+    s.m_nJudge = step.m_nJudge;
+    s.m_strComment = summary;
+    const qint64 msAt = e.msAt;
+    Write([this, nHandle, s, msAt] { return m_journal.SetSteps(IdOf(nHandle), {s}, QStringLiteral("eut-comment"), msAt); });
 }
 
 void CRunRecorder::SetInstrument(uint32_t ulModel, const QString& strIdentity) {
@@ -76,6 +149,8 @@ qint64 CRunRecorder::OpenRun() const {
 }
 
 void CRunRecorder::Write(std::function<bool()> fnWrite) {
+    // The EUT's lines kept so far go first: the events stay in their order.
+    if (!m_eutLines.empty()) FlushEutLines();
     m_pending.push_back(std::move(fnWrite));
     CatchUp();
 }
@@ -241,6 +316,7 @@ void CRunRecorder::Adopt(int nTab, qint64 nRun) {
 
 void CRunRecorder::ProgramEnding() {
     if (m_nRun >= 0) EndRun(OUTCOME_ENDED);
+    m_pEutFlush->Stop();
     m_pRetry->Stop();
 }
 

@@ -19,6 +19,9 @@ class CTorvexDoc;
 class CTestProperty;
 class CJudgmentStore;
 class COperatorDialog;
+class CEutMonitor;
+struct EUT_ANOMALY;
+struct STEP_EUT;
 
 // Keeps the journal of the runs made through one run engine: the start of a
 // run, each step's start and end, pauses, instrument errors, how the run ended,
@@ -40,6 +43,10 @@ public:
                  QObject* pParent = nullptr);
     // Ends a run still open as "program ended".
     ~CRunRecorder() override;
+
+    // Journals what the EUT monitor sees while a run is open: its lines (a few
+    // at a time), its anomalies at once, each step's criterion.
+    void SetEutMonitor(CEutMonitor* pMonitor);
 
     // The instrument the runs use (model type and how it was reached).
     void SetInstrument(uint32_t ulModel, const QString& strIdentity);
@@ -69,6 +76,11 @@ private:
     void OnRunError(const QString& strText);
     void OnStepsChanged(int nTab, int nEntry, int nFirst, int nLast, const QString& strKind);
     void OnProblem(const QString& strMessage);
+    void OnEutLine(qint64 msAt, const QString& strLine, int nEntry, int nStep);
+    void OnEutAnomaly(const EUT_ANOMALY& anomaly, bool bEnded, int nEntry, int nStep);
+    void OnEutStepJudged(int nEntry, int nStep, const STEP_EUT& result);
+    // Writes the EUT's lines kept for the open run.
+    void FlushEutLines();
     void BeginRun();
     void EndRun(int32_t nOutcome);
     // A write for a run (by its handle); true when the journal took it.
@@ -83,6 +95,8 @@ private:
     COperatorDialog& m_dialog;
     CClock& m_clock;
     std::unique_ptr<CClockTimer> m_pRetry;
+    std::unique_ptr<CClockTimer> m_pEutFlush;
+    std::vector<JOURNAL_EVENT> m_eutLines;
     uint32_t m_ulModel = 0;
     QString m_strInstrument;
 

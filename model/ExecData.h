@@ -82,6 +82,9 @@ public:
     int32_t m_bTrigger = 0;
     int32_t m_nJudge = JUDGE_NONE;
     QString m_strComment;
+    // The EUT monitor's criterion of the step's last run: 0 none, 1 A, 2 B,
+    // 3 C. Kept, like the judgment, only while the step lives.
+    int32_t m_nEutCriterion = 0;
 };
 
 // Frequency text used by step and condition texts: "100", "5.0", "0.50".

@@ -104,7 +104,7 @@ std::vector<PLAN_BAR> CPlanChart::Bars(const std::vector<CExecData>& steps, int 
         for (int c = nFirst; c <= nLast; ++c) {
             PLAN_BAR& col = cols[size_t(c)];
             if (!used[size_t(c)]) {
-                col = PLAN_BAR{c, c + 1, dVolt, dFreq, dFreq, nJudge, int(i), int(i)};
+                col = PLAN_BAR{c, c + 1, dVolt, dFreq, dFreq, nJudge, int(i), int(i), steps[i].m_nEutCriterion};
                 used[size_t(c)] = true;
                 continue;
             }
@@ -112,6 +112,7 @@ std::vector<PLAN_BAR> CPlanChart::Bars(const std::vector<CExecData>& steps, int 
             col.dFreqLow = std::min(col.dFreqLow, dFreq);
             col.dFreqHigh = std::max(col.dFreqHigh, dFreq);
             if (Severity(nJudge) > Severity(col.nJudge)) col.nJudge = nJudge;
+            col.nEutCriterion = std::max(col.nEutCriterion, steps[i].m_nEutCriterion);
             col.nLastStep = int(i);
         }
     }

@@ -17,6 +17,7 @@ struct PLAN_BAR {
     int32_t nJudge = JUDGE_NONE; // the worst judgment of its steps: fail, then unjudged, then pass
     int nFirstStep = 0;
     int nLastStep = 0;
+    int32_t nEutCriterion = 0; // the worst EUT criterion of its steps (C, B, A, none)
 };
 
 // The test plan as a picture: the steps side by side, each as wide as its test

@@ -226,6 +226,10 @@ void CStepListing::WriteHeader() {
         Put(cSeparator);
         Put(kJudgmentKey, std::strlen(kJudgmentKey));
     }
+    for (const char* key : m_extraKeys) {
+        Put(cSeparator);
+        Put(key, std::strlen(key));
+    }
     Put('\n');
     if (m_bUnbuffered) Hand();
 }
@@ -295,7 +299,32 @@ void CStepListing::EndRecord() {
     if (m_bUnbuffered || m_nUsed >= kChunk) Hand();
 }
 
-void CStepListing::WriteStep(int nEntry, const QString& strTestName, int nStep, const CExecData& original) {
+void CStepListing::ExtraField(const LISTING_FIELD& field) {
+    if (m_nFormat == STEP_FORMAT_JSON) {
+        Put(",\"", 2);
+        Put(field.pszKey, std::strlen(field.pszKey));
+        Put("\":", 2);
+    } else {
+        Put(m_nFormat == STEP_FORMAT_CSV ? ',' : '\t');
+    }
+    switch (field.eKind) {
+    case LISTING_FIELD::NUMBER:
+        PutNumber(field.lValue);
+        break;
+    case LISTING_FIELD::JSON_VALUE:
+        Put(field.strValue);
+        break;
+    case LISTING_FIELD::TEXT:
+        if (!field.strValue.empty())
+            PutField(field.strValue);
+        else if (m_nFormat == STEP_FORMAT_JSON)
+            Put("null", 4);
+        break;
+    }
+}
+
+void CStepListing::WriteStep(int nEntry, const QString& strTestName, int nStep, const CExecData& original,
+                             const std::vector<LISTING_FIELD>& extra) {
     CExecData step = original; // asking for a text may repair a code: not in the caller's copy
     if (m_nFormat == STEP_FORMAT_TABLE) {
         if (m_bSequence) {
@@ -362,6 +391,8 @@ void CStepListing::WriteStep(int nEntry, const QString& strTestName, int nStep, 
         m_strText = step.m_nJudge == JUDGE_PASS ? "pass" : step.m_nJudge == JUDGE_FAIL ? "fail" : "";
         Text();
     }
+    for (const LISTING_FIELD& field : extra)
+        ExtraField(field);
     EndRecord();
 }
 

@@ -37,6 +37,16 @@ const std::vector<const char*>& StepListingKeys();
 // step that ended unjudged.
 constexpr const char* kJudgmentKey = "judgment";
 
+// A field a run's record adds after its judgment: a text (null when empty), a
+// number, or a JSON value written as it is (for JSON records only).
+struct LISTING_FIELD {
+    enum Kind { TEXT, NUMBER, JSON_VALUE };
+    const char* pszKey = "";
+    Kind eKind = TEXT;
+    std::string strValue; // TEXT (UTF-8), JSON_VALUE
+    long lValue = 0;      // NUMBER
+};
+
 // Writes step records in UTF-8 through fnWrite, in chunks: nothing of the whole
 // list is held, whatever its length.
 class CStepListing {
@@ -53,8 +63,12 @@ public:
 
     // The header line (none for JSON Lines).
     void WriteHeader();
-    // One step: its test (entry from 1, and the test's name) and its number in the test (from 1).
-    void WriteStep(int nEntry, const QString& strTestName, int nStep, const CExecData& step);
+    // The keys of fields every record adds after the judgment (header lines name them).
+    void SetExtraKeys(std::vector<const char*> keys) { m_extraKeys = std::move(keys); }
+    // One step: its test (entry from 1, and the test's name) and its number in
+    // the test (from 1); extra: the fields of SetExtraKeys, in their order.
+    void WriteStep(int nEntry, const QString& strTestName, int nStep, const CExecData& step,
+                   const std::vector<LISTING_FIELD>& extra = {});
     // Hands on what is still buffered; false when any write failed.
     bool Finish();
     // Every record so far is handed on at once instead of in chunks, for
@@ -92,8 +106,10 @@ private:
     // The field of a text as Text() writes it, without its separator.
     void PutField(const std::string& strText);
     void EndRecord();
+    void ExtraField(const LISTING_FIELD& field);
 
     int m_nFormat;
+    std::vector<const char*> m_extraKeys;
     bool m_bSequence;
     WriteFn m_fnWrite;
     std::unique_ptr<char[]> m_pBuffer;

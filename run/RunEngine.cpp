@@ -679,9 +679,16 @@ CRunEngine::Task CRunEngine::WhileRunning(uint8_t s, RunState ePrevious) {
 }
 
 void CRunEngine::NoteStepError(const ErrorInfo& error) {
-    if (error.nCode == ERROR_EUT_FAIL && m_bStepStarted) m_bEutFail = true;
+    if (error.nCode == ERROR_EUT_FAIL && m_bStepStarted) {
+        m_bEutFail = true;
+        emit eutFailInput();
+    }
     m_dialog.Message(error.strText);
     emit runError(error.strText);
+}
+
+int32_t CRunEngine::JudgeStep(int32_t nJudge) {
+    return m_fnJudge && m_bStepStarted ? m_fnJudge(m_cursor.CurrentStep(), nJudge) : nJudge;
 }
 
 CRunEngine::Task CRunEngine::ErrorWhileRunning() {
@@ -713,14 +720,14 @@ CRunEngine::Task CRunEngine::EndWithError() {
     }
     LockScreens(true);
     co_await ShowRunTimes(true);
-    EndRun(RunEnd::Error, m_bEutFail ? JUDGE_FAIL : JUDGE_NONE);
+    EndRun(RunEnd::Error, JudgeStep(m_bEutFail ? JUDGE_FAIL : JUDGE_NONE));
     m_pTimerIdle->Start();
 }
 
 CRunEngine::Task CRunEngine::StepComplete(uint8_t s) {
     // The instrument's EUT FAIL input fired during the step: the equipment
     // under test failed, whatever the output did.
-    const int32_t nJudge = m_bEutFail ? JUDGE_FAIL : JUDGE_PASS;
+    const int32_t nJudge = JudgeStep(m_bEutFail ? JUDGE_FAIL : JUDGE_PASS);
     if (CExecData* step = m_cursor.CurrentStep()) {
         step->m_nJudge = nJudge;
         m_pView->RefreshRow(*step, m_cursor.m_nStep);

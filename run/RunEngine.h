@@ -114,6 +114,13 @@ public:
     // 1000 steps; the idle poll enables START only while allowed.
     void SetStartAllowed(bool bAllowed);
 
+    // Who has the last word on the judgment of a step that ended (the EUT
+    // monitor): given the step and the engine's own judgment (pass, or fail on
+    // the EUT FAIL input; not judged for a step an error ended), it returns the
+    // step's. Without one the engine's judgment stands.
+    using StepJudge = std::function<int32_t(CExecData* pStep, int32_t nJudge)>;
+    void SetStepJudge(StepJudge fnJudge) { m_fnJudge = std::move(fnJudge); }
+
     // The poll period (200 ms); long soak runs in the tests use a shorter one.
     void SetPollInterval(int nMs);
 
@@ -176,6 +183,8 @@ signals:
     void pauseChanged(bool bPaused);
     // The instrument reported an error during a run; its message.
     void runError(const QString& strText);
+    // The instrument's EUT FAIL input fired during the step (error 6).
+    void eutFailInput();
     // The instrument stopped answering at the idle poll.
     void instrumentLost();
     // The line was lost while output may still be on (the operator is told).
@@ -276,12 +285,15 @@ private:
     Pending<ErrorInfo> GetError();
     // An error text to show; a code 6 (EUT FAIL) during a step fails the step.
     void NoteStepError(const ErrorInfo& error);
+    // The judgment of the step in hand, with the step judge's last word.
+    int32_t JudgeStep(int32_t nJudge);
 
     CInstrumentQueue& m_instrument;
     CTorvexDoc& m_doc;
     CTestProperty& m_property;
     COperatorDialog& m_dialog;
     CClock& m_clock;
+    StepJudge m_fnJudge;
     CSilentRunView m_silentView;
     CRunView* m_pView = &m_silentView;
     std::unique_ptr<CClockTimer> m_pTimerIdle;

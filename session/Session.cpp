@@ -18,7 +18,9 @@ CSession::CSession(COperatorDialog& dialog, std::unique_ptr<CInstrumentQueue> pI
                    QObject* pParent)
     : QObject(pParent), m_dialog(dialog), m_clock(clock), m_pInstrument(std::move(pInstrument)) {
     m_doc.SetDialog(&m_dialog);
+    m_pEut = std::make_unique<CEutMonitor>(m_clock);
     m_pEngine = std::make_unique<CRunEngine>(*m_pInstrument, m_doc, m_property, m_dialog, m_clock);
+    WireEutMonitor();
     m_pSequence = std::make_unique<CSequenceListLogic>(m_doc, *m_pEngine, m_property, m_dialog);
     m_pLink = std::make_unique<CTorvexCntlLink>(*m_pInstrument);
     connect(m_pEngine.get(), &CRunEngine::instrumentLost, this, [this] { SetNotConnected(true); });
@@ -41,13 +43,33 @@ CSession::~CSession() {
     m_pSequence.reset();
     m_pEngine.reset();
     m_pLink.reset();
+    m_pEut.reset();
     m_pInstrument.reset();
 }
 
+void CSession::WireEutMonitor() {
+    // The monitor follows the engine's steps and has the last word on their
+    // judgments; off, it leaves every judgment as the engine gives it.
+    CRunEngine* pEngine = m_pEngine.get();
+    CEutMonitor* pEut = m_pEut.get();
+    connect(pEngine, &CRunEngine::stepStarted, pEut, [pEngine, pEut](int nEntry, int nStep) {
+        // A step run again loses its last run's criterion, as it loses its judgment.
+        const CStepCursor& cursor = pEngine->Cursor();
+        if (cursor.m_pSteps && nStep >= 0 && nStep < int(cursor.m_pSteps->size()))
+            (*cursor.m_pSteps)[size_t(nStep)].m_nEutCriterion = EUT_NONE;
+        pEut->BeginStep(pEngine->Mode(), nEntry, nStep);
+    });
+    connect(pEngine, &CRunEngine::stepEnded, pEut, [pEut](int nEntry, int nStep) { pEut->EndStep(nEntry, nStep); });
+    connect(pEngine, &CRunEngine::eutFailInput, pEut, &CEutMonitor::NoteEutFailInput);
+    pEngine->SetStepJudge([pEut](CExecData* pStep, int32_t nJudge) { return pEut->JudgeStep(pStep, nJudge); });
+}
+
 bool CSession::OpenJournal(const QString& strFolder) {
-    if (!m_pRecorder)
+    if (!m_pRecorder) {
         m_pRecorder = std::make_unique<CRunRecorder>(m_journal, *m_pEngine, m_doc, m_property, &m_judgments,
                                                      m_dialog, m_clock);
+        m_pRecorder->SetEutMonitor(m_pEut.get());
+    }
     const LinkHealth health = m_pInstrument->Health();
     m_pRecorder->SetInstrument(uint32_t(m_nMachineType),
                                InstrumentIdentity(uint32_t(m_nMachineType), m_nHWVersion, health.strPort,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/CalibrationSetting.h"
+#include "eut/EutMonitor.h"
 #include "config/InstrumentLink.h"
 #include "config/Reconnect.h"
 #include "config/TestProperty.h"
@@ -49,6 +50,8 @@ public:
     // The operator's judgments and comments go through here.
     CJudgmentStore& Judgments() { return m_judgments; }
     CJournal& Journal() { return m_journal; }
+    // Watches the equipment under test during runs; off until configured.
+    CEutMonitor& Eut() { return *m_pEut; }
     // Records the runs from now on (once the instrument is known); null before.
     CRunRecorder* Recorder() const { return m_pRecorder.get(); }
     // Opens the journal and starts recording runs into it; a journal that
@@ -103,6 +106,7 @@ private:
     struct DISCOVERY;
     // Starts the search on the instrument thread, with the model query when asked.
     void StartDiscovery(bool bAskModel);
+    void WireEutMonitor();
     std::shared_ptr<DISCOVERY> m_pDiscovery;
     COperatorDialog& m_dialog;
     CClock& m_clock;
@@ -112,6 +116,7 @@ private:
     CCalibrationSetting m_calib;
     CJournal m_journal;
     CJudgmentStore m_judgments{m_doc};
+    std::unique_ptr<CEutMonitor> m_pEut; // before the engine: it asks it for judgments
     std::unique_ptr<CRunEngine> m_pEngine;
     std::unique_ptr<CRunRecorder> m_pRecorder; // after the engine: gone before it
     std::unique_ptr<CSequenceListLogic> m_pSequence;

@@ -231,6 +231,7 @@ bool CSimInstrument::Execute(const QByteArray& text, double dNow, QByteArray& re
     m_registers[RegisterOf(text)] = text;
     if (name == "PO") {
         m_nLoadedSeconds = m_nPendingSeconds;
+        m_nLoadedVolts = m_registers.count("PD") ? m_registers["PD"].mid(2).toInt() : 0;
         m_bLoaded = true;
         m_loaded.clear();
         for (const auto& [key, value] : m_registers)
@@ -249,6 +250,7 @@ void CSimInstrument::StartOutput(double dNow) {
     m_eRun = RUN_RUNNING;
     m_bComplete = false;
     m_nTestSeconds = m_nLoadedSeconds;
+    m_nOutputVolts = m_nLoadedVolts;
     m_dElapsed = 0;
     m_dAnchor = dNow;
     m_dCountFrom = dNow + m_opt.nStartDelayMs / 1000.0;

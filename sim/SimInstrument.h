@@ -57,6 +57,9 @@ public:
     void Advance(double dNow);
     void AddEvent(double dAt, EventKind eKind, int nCode = 0);
     bool OutputOn() const { return m_eRun != RUN_IDLE; }
+    // The voltage of the output running (or last run), and when it began.
+    int OutputVolts() const { return m_nOutputVolts; }
+    double OutputStart() const { return m_dStepStart; }
 
     // Every command and query text received in a good frame, in order.
     const QStringList& Log() const { return m_log; }
@@ -107,6 +110,8 @@ private:
     QStringList m_loaded;
     int m_nPendingSeconds = 0;
     int m_nLoadedSeconds = 0;
+    int m_nLoadedVolts = 0;
+    int m_nOutputVolts = 0;
     bool m_bLoaded = false;
     RunState m_eRun = RUN_IDLE;
     int m_nTestSeconds = 0;

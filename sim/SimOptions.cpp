@@ -57,6 +57,13 @@ QString SimOptionsHelp() {
         "  --error-running CODE@MS  raise error CODE MS into a step; the output goes on\n"
         "  --error-ending CODE@MS   raise error CODE MS into a step; the output ends\n"
         "  --eut-fail-ms MS         EUT FAIL (error 6) ends the first step that runs MS\n"
+        "  --eut-fail-above VOLTS   simulate an EUT on a second pseudo-terminal (its\n"
+        "                           device is the second line printed): \"OK\" every\n"
+        "                           100 ms, \"FAIL ...\" when an output at VOLTS or more\n"
+        "                           starts, silent until it recovers\n"
+        "  --eut-recover-after S    the EUT writes \"RECOVERED\" S seconds (of the\n"
+        "                           instrument's time) after failing; \"never\": it stays\n"
+        "                           failed (default 1)\n"
         "  --log FILE               write every command and query received to FILE\n"
         "  --help                   this text\n");
 }
@@ -188,6 +195,21 @@ bool ParseSimOptions(const QStringList& args, SimOptions& opt, QString& strError
             bOk = errorValue(SimOptions::ERROR_RUNNING_ENDED);
         } else if (strName == "--eut-fail-ms") {
             bOk = intValue(opt.nEutFailAtMs);
+        } else if (strName == "--eut-fail-above") {
+            bOk = intValue(opt.nEutFailAboveVolts);
+        } else if (strName == "--eut-recover-after") {
+            if ((bOk = value(strValue))) {
+                if (strValue == u"never") {
+                    opt.dEutRecoverAfter = -1;
+                } else {
+                    opt.dEutRecoverAfter = strValue.toDouble(&bOk);
+                    if (!bOk || opt.dEutRecoverAfter < 0) {
+                        strError = QStringLiteral("--eut-recover-after: '%1' is neither seconds nor never")
+                                       .arg(strValue);
+                        bOk = false;
+                    }
+                }
+            }
         } else if (strName == "--log") {
             bOk = value(opt.strLogFile);
         } else {
@@ -204,7 +226,7 @@ QList<QCommandLineOption> SimCommandLineOptions(const QStringList& except) {
         "model",       "identity",        "reply",        "time-scale",   "discharge-ms", "start-delay-ms",
         "baud",        "drop-acks",       "late-ack-ms",  "bad-bcc",      "stray-bytes",  "slow-bytes-ms",
         "drop-ack-of", "drop-acks-after", "hangup-after", "hangup-at-ms", "fault",        "error",
-        "error-running", "error-ending",  "eut-fail-ms",  "log"};
+        "error-running", "error-ending",  "eut-fail-ms",  "eut-fail-above", "eut-recover-after", "log"};
     QList<QCommandLineOption> options;
     for (const char* pszName : kWithValue) {
         const QString name = QString::fromLatin1(pszName);

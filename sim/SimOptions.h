@@ -63,6 +63,13 @@ struct SimOptions {
     ErrorMode eErrorMode = ERROR_IDLE;
     int nEutFailAtMs = 0; // EUT FAIL (code 6) ends the first step that runs this long
 
+    // A simulated equipment under test on a pseudo-terminal of its own (see
+    // CSimEut): it fails when an output at or above this voltage starts; −1:
+    // no such EUT. It recovers this many seconds of the instrument's time
+    // after failing; < 0: never.
+    int nEutFailAboveVolts = -1;
+    double dEutRecoverAfter = 1.0;
+
     QString strLogFile; // the command-line programs write the command log here
 };
 

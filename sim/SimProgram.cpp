@@ -41,7 +41,8 @@ int RunSimProgram(const QStringList& args, const QString& strProgram) {
         Print(stdout,
               QStringLiteral("Usage: %1 [OPTIONS]\n\n"
                              "Simulates a TORVEX on a new pseudo-terminal. The first line printed is\n"
-                             "the device to open; it serves until it is interrupted (Ctrl+C, SIGTERM).\n\n"
+                             "the device to open (the second, with --eut-fail-above, the simulated\n"
+                             "EUT's); it serves until it is interrupted (Ctrl+C, SIGTERM).\n\n"
                              "Options:\n")
                       .arg(strProgram) +
                   SimOptionsHelp() +
@@ -87,6 +88,7 @@ int RunSimProgram(const QStringList& args, const QString& strProgram) {
         return 1;
     }
     Print(stdout, sim.DevicePath() + '\n');
+    if (!sim.EutDevicePath().isEmpty()) Print(stdout, sim.EutDevicePath() + '\n');
 
     qsizetype nWritten = 0;
     bool bHangupTold = false;

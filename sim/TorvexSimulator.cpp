@@ -16,18 +16,11 @@ namespace {
 
 constexpr double kHangupGrace = 0.05;
 
-} // namespace
-
-CTorvexSimulator::CTorvexSimulator(const SimOptions& opt) : m_instrument(opt) {}
-
-CTorvexSimulator::~CTorvexSimulator() {
-    Stop();
-}
-
-bool CTorvexSimulator::Start() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_thread.joinable()) return true;
-    const int nMaster = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+// A new pseudo-terminal in raw mode: its master, its slave held open (so that
+// the master sees no hang-up each time the program closes its side) and the
+// slave's name. False when none could be made.
+bool OpenPty(int& nMaster, int& nSlave, QString& strName) {
+    nMaster = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (nMaster < 0) return false;
     char szName[128] = {};
     termios tio{};
@@ -39,17 +32,47 @@ bool CTorvexSimulator::Start() {
     // Raw bytes both ways: no echo, no line editing, no character translation.
     cfmakeraw(&tio);
     tcsetattr(nMaster, TCSANOW, &tio);
-    // Holding the slave open keeps the master from seeing a hang-up each time the
-    // program closes its port.
-    const int nSlave = open(szName, O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (nSlave < 0 || pipe2(m_anWake, O_CLOEXEC | O_NONBLOCK) != 0) {
-        if (nSlave >= 0) close(nSlave);
+    nSlave = open(szName, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (nSlave < 0) {
         close(nMaster);
         return false;
     }
+    strName = QString::fromLocal8Bit(szName);
+    return true;
+}
+
+} // namespace
+
+CTorvexSimulator::CTorvexSimulator(const SimOptions& opt) : m_instrument(opt) {}
+
+CTorvexSimulator::~CTorvexSimulator() {
+    Stop();
+}
+
+bool CTorvexSimulator::Start() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_thread.joinable()) return true;
+    int nMaster = -1;
+    int nSlave = -1;
+    QString strDevice;
+    if (!OpenPty(nMaster, nSlave, strDevice)) return false;
+    if (pipe2(m_anWake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        close(nSlave);
+        close(nMaster);
+        return false;
+    }
+    const SimOptions& opt = m_instrument.Options();
+    if (opt.nEutFailAboveVolts >= 0) {
+        if (!OpenPty(m_nEutMaster, m_nEutSlaveKeep, m_strEutDevice)) {
+            close(nSlave);
+            close(nMaster);
+            return false;
+        }
+        m_pEut = std::make_unique<CSimEut>(opt.nEutFailAboveVolts, opt.dEutRecoverAfter, opt.dTimeScale);
+    }
     m_nMaster = nMaster;
     m_nSlaveKeep = nSlave;
-    m_strDevice = QString::fromLocal8Bit(szName);
+    m_strDevice = strDevice;
     m_tOrigin = Clock::now();
     m_bHungUp = false;
     m_thread = std::thread([this] { Serve(); });
@@ -66,6 +89,10 @@ void CTorvexSimulator::Stop() {
     m_thread.join();
     std::lock_guard<std::mutex> lock(m_mutex);
     HangUp();
+    for (int* pFd : {&m_nEutMaster, &m_nEutSlaveKeep}) {
+        if (*pFd >= 0) close(*pFd);
+        *pFd = -1;
+    }
     for (int& fd : m_anWake) {
         if (fd >= 0) close(fd);
         fd = -1;
@@ -75,6 +102,11 @@ void CTorvexSimulator::Stop() {
 QString CTorvexSimulator::DevicePath() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_strDevice;
+}
+
+QString CTorvexSimulator::EutDevicePath() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_strEutDevice;
 }
 
 bool CTorvexSimulator::IsHungUp() const {
@@ -145,6 +177,11 @@ void CTorvexSimulator::Serve() {
             if (!m_instrument.Output().empty()) dNext = m_instrument.Output().front().dAt;
             for (double dHang : {opt.nHangupAtMs > 0 ? opt.nHangupAtMs / 1000.0 : -1.0, m_dHangupAt})
                 if (dHang >= 0) dNext = dNext < 0 ? dHang : std::min(dNext, dHang);
+            if (m_pEut) {
+                // An output's start and end change the EUT too: look again soon.
+                const double dEut = m_instrument.OutputOn() ? dNow + CSimEut::kAliveEvery / 4 : m_pEut->NextDue();
+                if (dEut >= 0) dNext = dNext < 0 ? dEut : std::min(dNext, dEut);
+            }
             if (dNext >= 0) nTimeoutMs = int(std::ceil(std::max(0.0, dNext - dNow) * 1000.0));
             if (m_bOutBlocked) nTimeoutMs = std::max(nTimeoutMs, 5);
         }
@@ -174,6 +211,7 @@ void CTorvexSimulator::Serve() {
             usleep(10000); // should not happen while the slave is held; never spin on it
         }
         FlushOutput(Now());
+        ServeEut(Now());
         // Dropping the line discards what the other side has not read yet: let the
         // last answer settle first.
         if (m_instrument.HangupPending() && m_instrument.Output().empty() && m_dHangupAt < 0)
@@ -184,6 +222,16 @@ void CTorvexSimulator::Serve() {
             return;
         }
     }
+}
+
+void CTorvexSimulator::ServeEut(double dNow) {
+    if (!m_pEut) return;
+    m_instrument.Advance(dNow);
+    QByteArray lines;
+    m_pEut->Advance(dNow, m_instrument.OutputOn(), m_instrument.OutputVolts(), m_instrument.OutputStart(), lines);
+    if (lines.isEmpty()) return;
+    // Nobody reading: the lines are lost, as on a real line.
+    if (write(m_nEutMaster, lines.constData(), size_t(lines.size())) < 0) tcflush(m_nEutMaster, TCOFLUSH);
 }
 
 void CTorvexSimulator::FlushOutput(double dNow) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/SimEut.h"
 #include "sim/SimInstrument.h"
 #include "sim/SimOptions.h"
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -30,6 +32,9 @@ public:
     void Stop();
     // The slave device, "/dev/pts/N"; empty before Start.
     QString DevicePath() const;
+    // The simulated EUT's device (with --eut-fail-above), "/dev/pts/N"; empty
+    // when there is none.
+    QString EutDevicePath() const;
     // True once a hang-up fault has dropped the line.
     bool IsHungUp() const;
 
@@ -50,6 +55,8 @@ private:
     double Now() const;
     void FlushOutput(double dNow);
     void HangUp();
+    // The EUT's lines due by now, onto its pseudo-terminal (dropped while nobody reads).
+    void ServeEut(double dNow);
 
     mutable std::mutex m_mutex;
     CSimInstrument m_instrument;
@@ -63,6 +70,10 @@ private:
     double m_dLastReceived = 0;
     bool m_bOutBlocked = false;
     double m_dHangupAt = -1;
+    std::unique_ptr<CSimEut> m_pEut;
+    QString m_strEutDevice;
+    int m_nEutMaster = -1;
+    int m_nEutSlaveKeep = -1;
 };
 
 } // namespace torvex

@@ -17,6 +17,8 @@
 #include "journal/JournalRun.h"
 #include "run/RunEngine.h"
 #include "run/SequenceListLogic.h"
+#include "config/EutSetting.h"
+#include "sim/SimEut.h"
 #include "sim/SimOptions.h"
 #include "sim/TorvexSimulator.h"
 
@@ -188,6 +190,11 @@ bool CTorvexApp::InitInstance() {
     session.Doc().NewDocument();
     m_pMainFrame->BuildScreens();
     session.OpenJournal(); // after the view: a journal that does not work is told to the operator
+    // The EUT monitor: the simulated EUT's when the simulator has one (for
+    // this session only), else the settings'.
+    const bool bSimEut = m_pSimulator && !m_pSimulator->EutDevicePath().isEmpty();
+    if (!session.Eut().Configure(bSimEut ? SimEutSetting(m_pSimulator->EutDevicePath()) : LoadEutSetting()))
+        m_dialog.Message(session.Eut().ConfigError());
     m_boxes.SetParent(m_pMainFrame.get());
     // A file named on the command line (or opened from the file manager): a
     // sequence file is read on the SEQUENCE tab as its 読み込み would, any

@@ -7,6 +7,7 @@
 #include "files/TabCode.h"
 #include "files/TabLogic.h"
 #include "files/TorvexDoc.h"
+#include "eut/EutMonitor.h"
 #include "gui/config/SettingsDlg.h"
 #include "gui/results/ExecListDlg.h"
 #include "gui/results/ReportOutput.h"
@@ -122,6 +123,14 @@ void CTorvexView::BuildShell() {
     host.fnEntryJudgment = [this](int e) { m_session.Sequence().UpdateEntryJudgment(e); };
     host.fnFocusLineSwitch = [this] { m_pRunPanel->FocusLineSwitch(); };
     host.fnReport = [this] { OutputReport(); };
+    host.fnEutLines = [this](int nRow) {
+        const int nTab = m_session.Doc().Tab();
+        const int nEntry = nTab == TAB_SEQUENCE ? m_session.Doc().m_sequence.m_nCurEntry : -1;
+        const STEP_EUT* pStep = m_session.Eut().StepResult(nTab, nEntry, nRow);
+        return pStep ? EutStepLines(*pStep) : QStringList();
+    };
+    connect(&m_session.Eut(), &CEutMonitor::stateChanged, this, &CTorvexView::ShowEutState);
+    ShowEutState();
     // The lists below the run panel; where they have less room than their
     // buttons need, they scroll together under the panel.
     m_pListsArea = new QScrollArea(this);
@@ -140,6 +149,21 @@ void CTorvexView::BuildShell() {
     // made here; they show the condition once InitialUpdate() has tied them to it.
     m_pManual = new CManualDlg(m_session, *m_pStepList, m_pScreenHost, CManualDlg::Tie::Later);
     m_pManual->hide();
+}
+
+void CTorvexView::ShowEutState() {
+    const CEutMonitor& eut = m_session.Eut();
+    using EutLamp = CExecDlg::EutLamp;
+    const QString source = eut.Setting().m_strSource;
+    if (!eut.IsActive())
+        m_pRunPanel->SetEutLamp(EutLamp::Off, QString());
+    else if (!eut.IsSourceUp())
+        m_pRunPanel->SetEutLamp(EutLamp::NoSource,
+                                tr("EUTの接続先 %1 から読めません。%2").arg(source, eut.SourceProblem()));
+    else if (eut.InAnomaly())
+        m_pRunPanel->SetEutLamp(EutLamp::Anomaly, tr("EUTに異常が続いています（%1）。").arg(source));
+    else
+        m_pRunPanel->SetEutLamp(EutLamp::Normal, tr("EUTは正常に動いています（%1）。").arg(source));
 }
 
 void CTorvexView::InitialUpdate() {

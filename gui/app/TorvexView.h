@@ -104,6 +104,8 @@ protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
+    // The run panel's EUT indicator follows the monitor.
+    void ShowEutState();
     void OnTabChanged();
     void DoLayout();
     // The scroll area of the shown screen at the screen's natural width, for

@@ -10,6 +10,8 @@
 #include "config/TestInfoFields.h"
 #include "config/TestProperty.h"
 #include "gui/widgets/Fonts.h"
+#include "config/EutSetting.h"
+#include "eut/EutMonitor.h"
 #include "gui/widgets/GroupBox.h"
 #include "gui/widgets/LeaveLineEdit.h"
 #include "gui/widgets/NumericLineEdit.h"
@@ -85,6 +87,7 @@ CSettingsDlg::CSettingsDlg(CSession& session, QWidget* pParent)
     auto* pRight = new QVBoxLayout(pRightColumn);
     pRight->setContentsMargins(0, 0, 0, 0);
     pRight->addWidget(MakeTestInfoGroup());
+    pRight->addWidget(MakeEutGroup());
     pRight->addWidget(MakeLanguageGroup(), 0, Qt::AlignLeft);
     pRight->addStretch();
     pContent->AddPart(pRightColumn, 1);
@@ -263,6 +266,73 @@ QWidget* CSettingsDlg::MakeLogGroup() {
     pGroup->Body()->addWidget(m_pLogOn);
     pGroup->Body()->addLayout(pRow);
     return pGroup;
+}
+
+QWidget* CSettingsDlg::MakeEutGroup() {
+    auto* pGroup = new CGroupBox(tr("EUT監視"), this);
+    auto* pGrid = new QGridLayout;
+    // Three rows, two fields a row, so that the page needs no scrolling where
+    // the window has its own size.
+    const auto field = [&](int nRow, int nColumn, const QString& strLabel, CLeaveLineEdit*& rpEdit,
+                           const QString& strTip) {
+        auto* pLabel = new QLabel(strLabel, pGroup);
+        rpEdit = new CLeaveLineEdit(pGroup);
+        rpEdit->setToolTip(strTip);
+        pLabel->setBuddy(rpEdit);
+        pGrid->addWidget(pLabel, nRow, nColumn);
+        pGrid->addWidget(rpEdit, nRow, nColumn + 1);
+        connect(rpEdit, &CLeaveLineEdit::left, this, &CSettingsDlg::OnEutChanged);
+    };
+    field(0, 0, tr("接続先"), m_pEutSource,
+          tr("serial:PATH[:BAUD]、tcp:HOST:PORT、exec:COMMAND のいずれか。空欄なら監視しません。"));
+    field(1, 0, tr("異常の行"), m_pEutFail, tr("この正規表現に合う行で異常が始まります。"));
+    field(1, 2, tr("回復の行"), m_pEutRecover, tr("この正規表現に合う行で異常が終わります。"));
+    field(2, 0, tr("動作中の行"), m_pEutAlive, tr("この正規表現に合う行が途切れると異常です。"));
+    field(2, 2, tr("途切れと見なす間隔（秒）"), m_pEutAliveWithin, QString());
+    m_pEutAliveWithin->setMaximumWidth(80);
+    auto* pAcceptLabel = new QLabel(tr("合格とする判定基準"), pGroup);
+    m_pEutAccept = new QComboBox(pGroup);
+    m_pEutAccept->addItem(tr("Aのみ"), int(EUT_A));
+    m_pEutAccept->addItem(tr("AとB"), int(EUT_B));
+    m_pEutAccept->addItem(tr("A、B、C"), int(EUT_C));
+    pAcceptLabel->setBuddy(m_pEutAccept);
+    pGrid->addWidget(pAcceptLabel, 0, 2);
+    pGrid->addWidget(m_pEutAccept, 0, 3, Qt::AlignLeft);
+    connect(m_pEutAccept, &QComboBox::activated, this, &CSettingsDlg::OnEutChanged);
+    m_pEutProblem = new QLabel(pGroup);
+    m_pEutProblem->setWordWrap(true);
+    m_pEutProblem->setStyleSheet(QStringLiteral("QLabel { color: #c00000; }"));
+    m_pEutProblem->hide();
+    pGrid->setVerticalSpacing(2);
+    pGrid->setColumnStretch(1, 1);
+    pGrid->setColumnStretch(3, 1);
+    pGroup->Body()->addLayout(pGrid);
+    pGroup->Body()->addWidget(m_pEutProblem);
+
+    const EUT_SETTING s = LoadEutSetting();
+    m_pEutSource->setText(s.m_strSource);
+    m_pEutFail->setText(s.m_strFail);
+    m_pEutAlive->setText(s.m_strAlive);
+    m_pEutAliveWithin->setText(s.m_nAliveWithinMs > 0 ? QString::number(s.m_nAliveWithinMs / 1000.0) : QString());
+    m_pEutRecover->setText(s.m_strRecover);
+    m_pEutAccept->setCurrentIndex(m_pEutAccept->findData(int(s.m_nAccept)));
+    return pGroup;
+}
+
+void CSettingsDlg::OnEutChanged() {
+    EUT_SETTING s;
+    s.m_strSource = m_pEutSource->text().trimmed();
+    s.m_strFail = m_pEutFail->text();
+    s.m_strAlive = m_pEutAlive->text();
+    s.m_nAliveWithinMs = qMax(0, int(m_pEutAliveWithin->text().toDouble() * 1000.0 + 0.5));
+    s.m_strRecover = m_pEutRecover->text();
+    s.m_nAccept = m_pEutAccept->currentData().toInt();
+    if (s == LoadEutSetting() && m_session.Eut().Setting() == s) return;
+    SaveEutSetting(s);
+    // A choice that cannot work yet (a pattern half typed) is said here, not in a box.
+    const bool bOk = m_session.Eut().Configure(s);
+    m_pEutProblem->setText(bOk ? QString() : m_session.Eut().ConfigError());
+    m_pEutProblem->setVisible(!bOk);
 }
 
 QWidget* CSettingsDlg::MakeTestInfoGroup() {

@@ -67,6 +67,15 @@ public:
     QLabel* m_pTesterModel = nullptr;
     // In the order of TestInfoFields().
     QVector<QLineEdit*> m_apTestInfo;
+    // The EUT monitor: source, fail / alive (and its gap in seconds) /
+    // recover patterns, the worst criterion that passes, what is wrong.
+    CLeaveLineEdit* m_pEutSource = nullptr;
+    CLeaveLineEdit* m_pEutFail = nullptr;
+    CLeaveLineEdit* m_pEutAlive = nullptr;
+    CLeaveLineEdit* m_pEutAliveWithin = nullptr;
+    CLeaveLineEdit* m_pEutRecover = nullptr;
+    QComboBox* m_pEutAccept = nullptr;
+    QLabel* m_pEutProblem = nullptr;
 
     CLogSetting m_logSetting;
     int m_nCalYear = 0;
@@ -94,6 +103,9 @@ private:
     QWidget* MakeLogGroup();
     QWidget* MakeTestInfoGroup();
     QWidget* MakeLanguageGroup();
+    QWidget* MakeEutGroup();
+    // Stores the EUT monitor's choices and hands them to the monitor.
+    void OnEutChanged();
     void FillControls();
     void OnPeriodLeft(int nReminder);
     void OnChangeLastDate();

@@ -2,6 +2,7 @@
 
 #include "files/TabCode.h"
 #include "files/TorvexDoc.h"
+#include "config/EutSetting.h"
 #include "gui/results/JudgeDlg.h"
 #include "gui/results/PlanChartWidget.h"
 #include "gui/widgets/Fonts.h"
@@ -71,7 +72,12 @@ QVariant CStepTableModel::data(const QModelIndex& idx, int role) const {
     if (role == Qt::TextAlignmentRole) return int(kColumnDefs[idx.column()].align | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     if (idx.column() == 0) return StepLabel(idx.row() + 1);
-    return (*m_pSteps)[size_t(idx.row())].GetText(kColumnDefs[idx.column()].nTextColumn);
+    CExecData& step = (*m_pSteps)[size_t(idx.row())];
+    const QString text = step.GetText(kColumnDefs[idx.column()].nTextColumn);
+    // The EUT monitor's criterion beside the judgment it proposed.
+    if (kColumnDefs[idx.column()].nTextColumn == COL_JUDGE && step.m_nEutCriterion != EUT_NONE)
+        return text + QStringLiteral(" ") + EutCriterionLetter(step.m_nEutCriterion);
+    return text;
 }
 
 QVariant CStepTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -238,7 +244,8 @@ void CExecListDlg::OpenJudgeDialog(int nRow) {
     std::vector<CExecData>* steps = ActiveSteps();
     if (!steps || nRow < 0 || nRow >= int(steps->size())) return;
     const CExecData& step = (*steps)[size_t(nRow)];
-    CJudgeDlg dlg(step.m_nJudge, step.m_strComment, this);
+    CJudgeDlg dlg(step.m_nJudge, step.m_strComment, this,
+                  step.m_nEutCriterion != EUT_NONE && m_host.fnEutLines ? m_host.fnEutLines(nRow) : QStringList());
     if (dlg.exec() == QDialog::Accepted) {
         const bool bEntered = m_judgments.SetStep(m_doc.Tab(), nRow, dlg.Judge(), dlg.Comment());
         if (bEntered && m_host.fnJudgmentEntered) m_host.fnJudgmentEntered();

@@ -51,6 +51,8 @@ struct STEP_LIST_HOST {
     std::function<void(int)> fnEntryJudgment; // the sequence list recomputes an entry's judgment
     std::function<void()> fnFocusLineSwitch;  // Tab / Enter during a run
     std::function<void()> fnReport;           // "試験データ出力"
+    // What the EUT monitor saw of a row's step in its last run (empty: nothing).
+    std::function<QStringList(int)> fnEutLines;
 };
 
 // The step list: the steps of the current test with their judgments and

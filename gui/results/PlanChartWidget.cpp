@@ -1,5 +1,7 @@
 #include "gui/results/PlanChartWidget.h"
 
+#include "config/EutSetting.h"
+
 #include "gui/results/ExecListDlg.h"
 #include "gui/widgets/Fonts.h"
 
@@ -123,8 +125,19 @@ void CPlanChartWidget::paintEvent(QPaintEvent*) {
         const double dTop = y(b.dVolt);
         // Steps wide enough to tell apart keep a hairline between them.
         const int nGap = b.nRight - b.nLeft >= 6 ? 1 : 0;
-        p.fillRect(QRectF(plot.left() + b.nLeft, dTop, b.nRight - b.nLeft - nGap, plot.bottom() + 1 - dTop),
-                   JudgeColor(b.nJudge, pal));
+        const QRectF bar(plot.left() + b.nLeft, dTop, b.nRight - b.nLeft - nGap, plot.bottom() + 1 - dTop);
+        p.fillRect(bar, JudgeColor(b.nJudge, pal));
+        if (b.nEutCriterion == EUT_NONE) continue;
+        // The EUT's criterion: its letter at the foot of a bar wide enough,
+        // else a cap on the bar for B and C.
+        const QString letter = EutCriterionLetter(b.nEutCriterion);
+        if (bar.width() >= fontMetrics().horizontalAdvance(letter) + 2 && bar.height() >= fontMetrics().height()) {
+            p.setPen(pal.color(QPalette::Base));
+            p.drawText(bar, Qt::AlignHCenter | Qt::AlignBottom, letter);
+        } else if (b.nEutCriterion != EUT_A) {
+            p.fillRect(QRectF(bar.left(), bar.top(), bar.width(), 3),
+                       b.nEutCriterion == EUT_C ? QColor(160, 0, 0) : QColor(230, 150, 0));
+        }
     }
     // The frequency as a stepped line; where steps share a column, its range.
     QPen freq(FreqColor(pal), 2);

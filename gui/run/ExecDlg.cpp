@@ -57,6 +57,12 @@ CExecDlg::CExecDlg(QWidget* pParent) : QWidget(pParent) {
     m_pLamp = new QLabel(this);
     m_pLamp->setPixmap(LampPicture(false));
     m_pLamp->setFixedSize(52, 51);
+    m_pEut = new QLabel(tr("EUT"), this);
+    m_pEut->setFont(UiFont(14));
+    m_pEut->setAlignment(Qt::AlignCenter);
+    m_pEut->setMargin(4);
+    m_pEut->setAccessibleName(tr("EUT監視"));
+    m_pEut->hide();
 
     // Progress of the current step and of the whole test or sequence: beside
     // the read-outs where the panel is wide, in a row below them where not.
@@ -104,6 +110,7 @@ CExecDlg::CExecDlg(QWidget* pParent) : QWidget(pParent) {
     pControls->addWidget(m_pStop);
     pControls->addSpacing(8);
     pControls->addWidget(m_pLamp);
+    pControls->addWidget(m_pEut);
 
     auto* pOuter = new QVBoxLayout(this);
     pOuter->setContentsMargins(4, 2, 4, 2);
@@ -322,6 +329,16 @@ void CExecDlg::SetStopEnabled(bool bEnable) {
 
 void CExecDlg::SetStartFace(bool bPlay) {
     m_pStart->setIcon(bPlay ? StartPlayPicture() : StartPausePicture());
+}
+
+void CExecDlg::SetEutLamp(EutLamp eState, const QString& strTip) {
+    m_pEut->setVisible(eState != EutLamp::Off);
+    // Green while the EUT works, red in an anomaly, grey while its source is down.
+    const char* pszColour = eState == EutLamp::Normal ? "#1a8f2e" : eState == EutLamp::Anomaly ? "#d01818" : "#808080";
+    m_pEut->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 4px; }")
+                              .arg(QLatin1String(pszColour)));
+    m_pEut->setToolTip(strTip);
+    m_pEut->setAccessibleDescription(strTip);
 }
 
 void CExecDlg::SetLamp(bool bLit) {

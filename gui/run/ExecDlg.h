@@ -31,6 +31,9 @@ public:
     void SetStartFace(bool bPlay);
     void SetLamp(bool bLit);
     void SetLineIndicator(bool bOn, bool bDimmed);
+    // The EUT monitor's live state beside the lamp; hidden while it is off.
+    enum class EutLamp { Off, Normal, Anomaly, NoSource };
+    void SetEutLamp(EutLamp eState, const QString& strTip);
     void SetReadout(Readout which, const CReadout& readout);
     void SetProgress(const CRunProgress& progress);
     void FocusStart();
@@ -41,6 +44,7 @@ public:
     QPushButton* StopButton() const { return m_pStop; }
     QToolButton* LineSwitch() const { return m_pLine; }
     QLabel* Lamp() const { return m_pLamp; }
+    QLabel* EutIndicator() const { return m_pEut; }
     // The three read-outs with their captions.
     QWidget* Readouts() const { return m_pTimesBox; }
     QProgressBar* StepProgress() const { return m_pStepBar; }
@@ -87,6 +91,7 @@ private:
     QPushButton* m_pStop;
     QToolButton* m_pLine;
     QLabel* m_pLamp;
+    QLabel* m_pEut;
     QProgressBar* m_pStepBar;
     QProgressBar* m_pTestBar;
     QLabel* m_pBarCaption[2];

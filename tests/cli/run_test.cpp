@@ -1,8 +1,11 @@
+#include "files/TorvexDoc.h"
+#include "model/StepExpansion.h"
 #include "sim/TorvexSimulator.h"
 #include "support/TorvexProcess.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -230,6 +233,69 @@ TEST(CliRun, APortInUseIsNamed) {
         << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("holds the device for itself alone")) << r.out.toStdString();
     EXPECT_TRUE(sim.CommandLog().isEmpty());
+}
+
+} // namespace torvex
+
+namespace torvex {
+
+// With the EUT watched, each record adds the step's criterion, its anomalies
+// and (JSON) their times; the exit code follows the judgments it made.
+TEST(CliRun, TheSimulatedEutGivesEachStepItsCriterion) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("volts.tvx");
+    {
+        CTorvexDoc doc;
+        doc.OnNewDocument();
+        CSettingData& c = doc.m_settingManual;
+        c.m_lTestTime = 1;
+        c.m_valVolt.m_nValueType = VALUE_VARIABLE;
+        const int volts[] = {500, 2000, 1000};
+        for (int i = 0; i < 5; ++i) {
+            c.m_valVolt.m_abUse[i] = i < 3;
+            c.m_valVolt.m_alValue[i] = i < 3 ? volts[i] : 0;
+        }
+        ExpandSteps(c);
+        ASSERT_TRUE(doc.SaveDataFile(file, false));
+    }
+    const QStringList common = {"run", file, "--simulate", "--time-scale", "5", "--eut-fail-above", "2000",
+                                "--yes", "--log-folder", dir.path()};
+    const TORVEX_RUN json = RunTorvex(common + QStringList{"--eut-recover-after", "0.3", "--format", "json"});
+    EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QStringList records = json.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(records.size(), 3) << json.out.toStdString();
+    const char* criteria[] = {"A", "B", "A"};
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject r = QJsonDocument::fromJson(records[i].toUtf8()).object();
+        EXPECT_EQ(r.value("judgment").toString(), "pass") << i;
+        EXPECT_EQ(r.value("eut_criterion").toString(), criteria[i]) << i;
+        const QJsonArray list = r.value("eut_anomaly_list").toArray();
+        EXPECT_EQ(r.value("eut_anomalies").toInt(), list.size()) << i;
+        EXPECT_EQ(list.size(), i == 1 ? 1 : 0) << records[i].toStdString();
+    }
+    const QJsonObject failed =
+        QJsonDocument::fromJson(records[1].toUtf8()).object().value("eut_anomaly_list").toArray().at(0).toObject();
+    EXPECT_EQ(failed.value("reason").toString(), "FAIL output at 2000 V");
+    EXPECT_LT(failed.value("start_ms").toInt(), failed.value("end_ms").toInt());
+    EXPECT_TRUE(json.err.contains("eut\tanomaly\tFAIL output at 2000 V")) << json.err.toStdString();
+
+    // Only A passes: the B step fails, and so does the run.
+    const TORVEX_RUN csv = RunTorvex(common + QStringList{"--eut-accept", "A", "--format", "csv"});
+    EXPECT_EQ(csv.exitCode, 1);
+    const QStringList lines = csv.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << csv.out.toStdString();
+    EXPECT_TRUE(lines[0].endsWith(",judgment,eut_criterion,eut_anomalies"));
+    EXPECT_TRUE(lines[2].endsWith(",fail,B,1")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].endsWith(",pass,A,0")) << lines[3].toStdString();
+
+    // Choices that cannot work are refused before anything runs.
+    for (const QStringList& bad : {QStringList{"--eut", "com1", "--eut-fail", "X"},
+                                   QStringList{"--eut", "exec:true", "--eut-fail", "("},
+                                   QStringList{"--eut-fail", "X"},
+                                   QStringList{"--eut", "exec:true", "--eut-alive", "OK"},
+                                   QStringList{"--eut", "exec:true", "--eut-fail", "X", "--eut-accept", "D"}})
+        EXPECT_EQ(RunTorvex(QStringList{"run", file, "--simulate", "--yes"} + bad).exitCode, 2)
+            << bad.join(' ').toStdString();
 }
 
 } // namespace torvex

@@ -1,10 +1,12 @@
 #include "config/CalibrationSetting.h"
+#include "config/EutSetting.h"
 #include "config/IniKeys.h"
 #include "config/Language.h"
 #include "config/Profile.h"
 #include "config/Reconnect.h"
 #include "config/SettingsFixture.h"
 #include "config/TestProperty.h"
+#include "eut/EutMonitor.h"
 #include "gui/config/SettingsDlg.h"
 #include "gui/widgets/LeaveLineEdit.h"
 #include "gui/widgets/NumericLineEdit.h"
@@ -171,6 +173,47 @@ TEST_F(SettingsPageTest, TestInformationIsStoredWhenLeftAndEquipmentAtEveryChang
     QTest::keyClicks(pCompany, " Ltd");
     page.hide();
     EXPECT_EQ(Stored(INI_SECTION_TEST_INFO, INI_KEY_COMPANY_NAME), "ACME Ltd");
+}
+
+TEST_F(SettingsPageTest, EutMonitorChoicesAreStoredAndTakenByTheMonitor) {
+    CSettingsDlg& page = OpenPage();
+    EXPECT_FALSE(m_session.Eut().IsActive());
+    const auto type = [&](CLeaveLineEdit* pEdit, const char* pszText) {
+        pEdit->setFocus();
+        pEdit->selectAll();
+        QTest::keyClick(pEdit, Qt::Key_Backspace);
+        QTest::keyClicks(pEdit, QString::fromUtf8(pszText));
+        page.m_pReconnect->setFocus();
+    };
+    type(page.m_pEutSource, "exec:true");
+    type(page.m_pEutFail, "^FAIL");
+    type(page.m_pEutAlive, "^OK$");
+    type(page.m_pEutAliveWithin, "0.5");
+    page.m_pEutAccept->setCurrentIndex(page.m_pEutAccept->findData(int(EUT_A)));
+    emit page.m_pEutAccept->activated(page.m_pEutAccept->currentIndex());
+
+    const EUT_SETTING stored = LoadEutSetting();
+    EXPECT_EQ(stored.m_strSource, "exec:true");
+    EXPECT_EQ(stored.m_strFail, "^FAIL");
+    EXPECT_EQ(stored.m_strAlive, "^OK$");
+    EXPECT_EQ(stored.m_nAliveWithinMs, 500);
+    EXPECT_EQ(stored.m_nAccept, EUT_A);
+    EXPECT_EQ(Stored(INI_SECTION_EUT_MONITOR, INI_KEY_EUT_ACCEPT), "A");
+    EXPECT_TRUE(m_session.Eut().IsActive());
+    EXPECT_TRUE(m_session.Eut().Setting() == stored);
+    EXPECT_TRUE(page.m_pEutProblem->isHidden());
+
+    // A pattern that is no regular expression is said on the page; the monitor is off.
+    type(page.m_pEutFail, "FAIL(");
+    EXPECT_FALSE(page.m_pEutProblem->isHidden());
+    EXPECT_TRUE(page.m_pEutProblem->text().contains("FAIL("));
+    EXPECT_FALSE(m_session.Eut().IsActive());
+    // No source: no monitor, and nothing to tell.
+    type(page.m_pEutFail, "FAIL");
+    type(page.m_pEutSource, "");
+    EXPECT_FALSE(m_session.Eut().IsActive());
+    EXPECT_TRUE(page.m_pEutProblem->isHidden());
+    m_session.Eut().Configure(EUT_SETTING());
 }
 
 TEST_F(SettingsPageTest, ReconnectWithoutInstrumentShowsNotConnectedAndNoMessage) {

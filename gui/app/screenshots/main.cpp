@@ -11,6 +11,7 @@
 #include "config/Language.h"
 #include "config/Profile.h"
 #include "config/TestProperty.h"
+#include "eut/EutMonitor.h"
 #include "files/TabCode.h"
 #include "files/TorvexDoc.h"
 #include "gui/app/AboutDlg.h"
@@ -136,6 +137,15 @@ bool SaveDialogs(const QString& folder, const QString& strHome) {
         bOk &= Save(judge, folder, QStringLiteral("judge"));
     }
     {
+        // A step the EUT monitor saw fail and recover: its summary and anomalies.
+        STEP_EUT step;
+        step.nCriterion = EUT_B;
+        step.msEnd = 60000;
+        step.anomalies = {EUT_ANOMALY{1, 1200, 2400, QStringLiteral("FAIL output at 2000 V"), true}};
+        CJudgeDlg judge(JUDGE_PASS, QString(), nullptr, EutStepLines(step));
+        bOk &= Save(judge, folder, QStringLiteral("judge_eut"));
+    }
+    {
         // A question as the program asks it, with Qt's own buttons.
         QMessageBox box(QMessageBox::Question, QStringLiteral("TORVEX_Pilot"),
                         QCoreApplication::translate("TorvexDoc", "%1 への変更を保存しますか?")
@@ -250,6 +260,19 @@ bool SaveMainWindow(const QString& folder, const QSize& windowSize, bool bFit) {
         frame.View()->StepList()->SelectRow(7);
         Settle(frame);
         bOk &= saveMain(QStringLiteral("main_manual_plan"));
+        // The same plan watched by the EUT monitor: each judged step's
+        // criterion, the EUT lamp beside the run panel's.
+        for (size_t i = 0; i < c.m_listExec.size() && i < 7; ++i)
+            c.m_listExec[i].m_nEutCriterion = i == 5 ? EUT_C : i >= 3 ? EUT_B : EUT_A;
+        EUT_SETTING eut;
+        eut.m_strSource = QStringLiteral("tcp:192.168.0.20:5000");
+        eut.m_strFail = QStringLiteral("FAIL");
+        session.Eut().Configure(eut, false);
+        frame.View()->StepList()->FillList(c.m_listExec);
+        frame.View()->StepList()->SelectRow(7);
+        Settle(frame);
+        bOk &= saveMain(QStringLiteral("main_manual_eut"));
+        session.Eut().Configure(EUT_SETTING());
         doc.NewDocument();
         frame.View()->RefreshManual();
     }
