@@ -239,12 +239,14 @@ bool LoadTestFile(CTorvexDoc& doc, const RUN_OPTIONS& o) {
 // be written turns into a failure (kept in the report folder, as the
 // judgments of the run exist nowhere else).
 int WriteRunReport(CSession& session, const RUN_OPTIONS& o, int nCode) {
-    const std::optional<CReportData> data = CollectReport(session.Doc(), o.Sequence() ? TAB_SEQUENCE : TAB_MANUAL,
-                                                          session.Property(), uint32_t(session.MachineType()));
+    const int nTab = o.Sequence() ? TAB_SEQUENCE : TAB_MANUAL;
+    std::optional<CReportData> data =
+        CollectReport(session.Doc(), nTab, session.Property(), uint32_t(session.MachineType()));
     if (!data) {
         Err("torvex run: nothing to report\n");
         return EXIT_FAILED;
     }
+    session.TieReport(*data, nTab);
     QString error;
     if (WriteReport(*data, o.strReportPath, &error)) return nCode;
     Err(QString("torvex run: cannot write the report %1: %2\n").arg(o.strReportPath, error));

@@ -27,6 +27,7 @@ namespace torvex {
 class CTorvexDoc;
 class CTestProperty;
 class COperatorDialog;
+class CCalibrationGate;
 
 // What the run panel is doing.
 enum class RunState : int32_t { Idle = 0, Paused = 1, Running = 2 };
@@ -113,6 +114,9 @@ public:
     // The MANUAL screen allows START only while its condition has at most
     // 1000 steps; the idle poll enables START only while allowed.
     void SetStartAllowed(bool bAllowed);
+
+    // Asked at every new start before the start question; none: no gate.
+    void SetCalibrationGate(CCalibrationGate* pGate) { m_pCalibrationGate = pGate; }
 
     // The poll period (200 ms); long soak runs in the tests use a shorter one.
     void SetPollInterval(int nMs);
@@ -329,6 +333,7 @@ private:
     bool m_bManualLogOwed = true;
     bool m_bRetryingStop = false;
     QString m_strLogFolderOverride;
+    CCalibrationGate* m_pCalibrationGate = nullptr;
     int64_t m_lShownTestTime = 0;
     int64_t m_lShownTotal = 0;
     int64_t m_lShownRemaining = 0;

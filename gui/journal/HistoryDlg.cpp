@@ -5,6 +5,7 @@
 #include "gui/widgets/ReportList.h"
 #include "gui/widgets/ScreenFit.h"
 #include "instrument/TorvexCntl.h"
+#include "journal/JournalExport.h"
 #include "journal/JournalRun.h"
 #include "model/ExecData.h"
 #include "model/OperatorDialog.h"
@@ -226,11 +227,12 @@ void CHistoryDlg::OutputReport() {
     const qint64 nRun = SelectedRun();
     if (nRun < 0) return;
     const std::optional<JOURNAL_RUN> run = m_journal.Run(nRun);
-    const std::optional<CReportData> data = run ? ReportOfRun(*run, m_journal.Steps(nRun)) : std::nullopt;
+    std::optional<CReportData> data = run ? ReportOfRun(*run, m_journal.Steps(nRun)) : std::nullopt;
     if (!data) {
         m_dialog.Message(tr("この試験の試験データを作成できません。"));
         return;
     }
+    TieReportToRun(*data, m_journal, nRun);
     // As the step list's own report.
     SaveAndOpenReport(*data, m_dialog);
 }
