@@ -47,6 +47,7 @@ namespace {
 const char* kUsage = "Usage: torvex run FILE (--port PATH | --simulate [SIMULATOR OPTIONS]) [--yes]\n"
                      "                 [--stop-every-step] [--log-folder DIR] [--model K2|K1]\n"
                      "                 [--report OUT.xlsx] [--format tsv|csv|json] [--progress]\n"
+                     "                 [--calibration-reason TEXT]\n"
                      "\n"
                      "Runs a data file (.tvx, as the MANUAL tab would) or a sequence file (.tvxs,\n"
                      "as the SEQUENCE tab would) from its first step.\n"
@@ -70,6 +71,10 @@ const char* kUsage = "Usage: torvex run FILE (--port PATH | --simulate [SIMULATO
                      "                      line goes to standard error\n"
                      "  --progress          show the step, the elapsed and the remaining time on\n"
                      "                      standard error (the default when it is a terminal)\n"
+                     "  --calibration-reason TEXT\n"
+                     "                      when the settings refuse START past the calibration due\n"
+                     "                      date, start all the same for this reason (the journal\n"
+                     "                      keeps it); without it such a start is refused\n"
                      "  --quiet             no progress, no start, end and summary lines; messages,\n"
                      "                      questions and errors still appear\n"
                      "\n"
@@ -158,6 +163,7 @@ struct RUN_OPTIONS {
     int nFormat = STEP_FORMAT_TABLE;
     uint32_t ulModel = MODEL_K2;
     QStringList simArgs;
+    QString strCalibrationReason;
     bool Records() const { return nFormat != STEP_FORMAT_TABLE; }
     bool Sequence() const { return strFile.endsWith(".tvxs", Qt::CaseInsensitive); }
 };
@@ -172,8 +178,9 @@ int ReadRunOptions(const QStringList& args, RUN_OPTIONS& o) {
     const QCommandLineOption logFolderOption(QStringLiteral("log-folder"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption report(QStringLiteral("report"), QString(), QStringLiteral("OUT.xlsx"));
     const QCommandLineOption progressOption(QStringLiteral("progress"));
-    parser.addOptions(
-        {portOption, simulate, yes, stopEvery, logFolderOption, report, kFormatOption, progressOption, kModelOption});
+    const QCommandLineOption reasonOption(QStringLiteral("calibration-reason"), QString(), QStringLiteral("TEXT"));
+    parser.addOptions({portOption, simulate, yes, stopEvery, logFolderOption, report, kFormatOption, progressOption,
+                       kModelOption, reasonOption});
     // The simulator's options, for --simulate; --model is run's own.
     const QList<QCommandLineOption> simOptions = SimCommandLineOptions({QStringLiteral("model")});
     parser.addOptions(simOptions);
@@ -185,6 +192,9 @@ int ReadRunOptions(const QStringList& args, RUN_OPTIONS& o) {
     o.bStopEveryStep = parser.isSet(stopEvery);
     o.strLogFolder = parser.value(logFolderOption);
     o.strReportPath = parser.value(report);
+    o.strCalibrationReason = parser.value(reasonOption).trimmed();
+    if (parser.isSet(reasonOption) && o.strCalibrationReason.isEmpty())
+        return UsageError("run", "--calibration-reason takes a reason");
     o.bProgress = !IsQuiet() && (parser.isSet(progressOption) || isatty(STDERR_FILENO) != 0);
     if (!ReadStepFormat("run", parser, o.nFormat)) return EXIT_USAGE;
     if (parser.isSet(kModelOption) && !ModelFromName(parser.value(kModelOption), o.ulModel))
@@ -427,6 +437,7 @@ int RunTestRun(const QStringList& args) {
     CRsBasicProtocol::SetExtraPorts(ports);
 
     CConsoleDialog dialog(o.bYes, o.Records());
+    dialog.SetReason(o.strCalibrationReason);
     dialog.SetAround([&] { console.Progress().Before(); }, [&] { console.Progress().After(); });
     CSession session(dialog);
     session.AttachRunView(&console.Progress());

@@ -8,6 +8,7 @@
 #include "journal/Journal.h"
 #include "journal/JournalExport.h"
 #include "journal/JournalRun.h"
+#include "results/ReportWriter.h"
 #include "model/ExecData.h"
 #include "support/QuietDoc.h"
 
@@ -16,6 +17,7 @@
 #include <QJsonArray>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -130,6 +132,41 @@ TEST_F(ChainTest, AmendmentsKeepTheOriginalBesideTheNewValue) {
     ASSERT_FALSE(records.isEmpty());
     EXPECT_EQ(doc->value("chain").toObject().value("head").toObject().value("sha256"),
               records.last().toObject().value("sha256"));
+}
+
+// A report of a journalled run names the run and its chain head in the
+// workbook's custom properties; no cell, sheet or style changes for it.
+TEST_F(ChainTest, AReportNamesItsChainHeadOutsideItsCells) {
+    CJournal journal;
+    ASSERT_TRUE(journal.Open(Folder()));
+    MakeRuns(journal);
+    const std::optional<JOURNAL_RUN> run = journal.Run(1);
+    ASSERT_TRUE(run.has_value());
+    const std::optional<CReportData> plain = ReportOfRun(*run, journal.Steps(1));
+    ASSERT_TRUE(plain.has_value());
+    CReportData tied = *plain;
+    TieReportToRun(tied, journal, 1);
+    const JOURNAL_HEAD head = journal.RunHead(1);
+    EXPECT_EQ(tied.m_nJournalRecord, head.m_nRecord);
+    EXPECT_EQ(tied.m_strJournalHead, HashText(head.m_hash));
+    const QString a = m_dir.path() + "/plain.xlsx", b = m_dir.path() + "/tied.xlsx";
+    ASSERT_TRUE(WriteReport(*plain, a));
+    ASSERT_TRUE(WriteReport(tied, b));
+    const char* script =
+        "import sys, zipfile\n"
+        "a, b = (zipfile.ZipFile(p) for p in sys.argv[1:3])\n"
+        "for n in b.namelist():\n"
+        "    if n != 'docProps/core.xml' and (n not in a.namelist() or a.read(n) != b.read(n)): print('part', n)\n"
+        "print(b.read('docProps/custom.xml').decode())\n";
+    QProcess p;
+    p.start("/usr/bin/python3", {"-c", QString::fromLatin1(script), a, b});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QStringList changed = out.split('\n').filter(QRegularExpression("^part "));
+    EXPECT_EQ(changed, QStringList({"part [Content_Types].xml", "part _rels/.rels", "part docProps/custom.xml"}))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String(kJournalHeadProperty)));
+    EXPECT_TRUE(out.contains(HashText(head.m_hash)));
 }
 
 // Every kind of change made behind the program's back is found and, where a
