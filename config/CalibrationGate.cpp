@@ -40,7 +40,10 @@ bool CCalibrationGate::Admit(COperatorDialog& dialog, const QDate& today) {
                                                      "試験を開始する場合は、その理由を入力してください。")
                              .arg(m_last.m_dateDue.toString(QStringLiteral("yyyy/MM/dd"))))
             .trimmed();
-    if (reason.isEmpty()) return false;
+    if (reason.isEmpty()) {
+        dialog.Message(QCoreApplication::translate("CalibrationGate", "理由が入力されていないため、試験を開始しません。"));
+        return false;
+    }
     m_last.m_strReason = reason;
     m_strPendingReason = reason;
     return true;

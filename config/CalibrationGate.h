@@ -28,7 +28,7 @@ public:
 
     // Asked at every START before the start question: true when the start may
     // go on. While the gate is on and the date has passed, the operator is
-    // asked for a reason; none (or a cancel) refuses the start.
+    // asked for a reason; none (or a cancel) refuses the start, and says so.
     bool Admit(COperatorDialog& dialog, const QDate& today);
     // What the last START found.
     const CALIBRATION_CHECK& LastCheck() const { return m_last; }

@@ -9,6 +9,10 @@
         <translation>The calibration due date (%1) has passed.
 To start the test all the same, enter the reason.</translation>
     </message>
+    <message>
+        <source>理由が入力されていないため、試験を開始しません。</source>
+        <translation>No reason was entered: the test does not start.</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationSetting</name>

@@ -229,8 +229,9 @@ public:
     JOURNAL_HEAD RunHead(qint64 nRun) const;
 
     // Recomputes the chain of every record and checks the runs, their data and
-    // their steps against what the records say; with nRun, only that run's rows
-    // (the chain is always checked whole: every record depends on those before).
+    // their steps against what the records say; with nRun, that run's rows and
+    // the chain from its first record on (from the hash the record before
+    // it holds) to the head.
     JOURNAL_VERIFICATION Verify(qint64 nRun = -1) const;
     // The record whose hash this is (hexadecimal, any case); 0 when none.
     qint64 FindHead(const QString& strHex) const;
