@@ -172,7 +172,10 @@ int ShowAmendments(const CJournal& journal, const JOURNAL_RUN& run, int nFormat)
 void TellHead(const CJournal& journal, qint64 nId) {
     const JOURNAL_HEAD head = journal.RunHead(nId);
     if (head.IsValid())
-        Err(QString("chain head of run %1: record %2, sha256 %3\n").arg(nId).arg(head.m_nRecord).arg(HashText(head.m_hash)));
+        Err(QString("chain head of run %1: record %2, sha256 %3\n")
+                .arg(nId)
+                .arg(head.m_nRecord)
+                .arg(HashText(head.m_hash)));
     else
         Err(QString("run %1 has no chained record yet\n").arg(nId));
 }
@@ -230,8 +233,9 @@ int VerifyJournal(qint64 nId, const QString& strHead) {
         return EXIT_FAILED;
     }
     if (nId > 0 && !journal.Run(nId)) {
-        Err(journal.ReadFailed() ? QString("torvex history verify: the journal is damaged: %1\n").arg(journal.LastError())
-                                 : QString("torvex history verify: no run %1 in the journal\n").arg(nId));
+        Err(journal.ReadFailed()
+                ? QString("torvex history verify: the journal is damaged: %1\n").arg(journal.LastError())
+                : QString("torvex history verify: no run %1 in the journal\n").arg(nId));
         return EXIT_FAILED;
     }
     const JOURNAL_VERIFICATION v = journal.Verify(nId > 0 ? nId : -1);

@@ -35,13 +35,15 @@ bool CCalibrationGate::Admit(COperatorDialog& dialog, const QDate& today) {
     m_strPendingReason.clear();
     if (!m_last.m_bGate || !m_last.m_bPassed) return true;
     const QString reason =
-        dialog.AskReason(QCoreApplication::translate("CalibrationGate",
-                                                     "校正予定日（%1）を過ぎています。\n"
-                                                     "試験を開始する場合は、その理由を入力してください。")
-                             .arg(m_last.m_dateDue.toString(QStringLiteral("yyyy/MM/dd"))))
+        dialog
+            .AskReason(QCoreApplication::translate("CalibrationGate",
+                                                   "校正予定日（%1）を過ぎています。\n"
+                                                   "試験を開始する場合は、その理由を入力してください。")
+                           .arg(m_last.m_dateDue.toString(QStringLiteral("yyyy/MM/dd"))))
             .trimmed();
     if (reason.isEmpty()) {
-        dialog.Message(QCoreApplication::translate("CalibrationGate", "理由が入力されていないため、試験を開始しません。"));
+        dialog.Message(QCoreApplication::translate("CalibrationGate",
+                                                   "理由が入力されていないため、試験を開始しません。"));
         return false;
     }
     m_last.m_strReason = reason;

@@ -993,7 +993,8 @@ std::vector<JOURNAL_AMENDMENT> CJournal::Amendments(qint64 nRun) const {
 JOURNAL_HEAD CJournal::RunHead(qint64 nRun) const {
     if (!m_bOpen || m_nSchema < 3) return {};
     QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
-    q.prepare(QStringLiteral("SELECT id, hash FROM events WHERE run = ? AND hash IS NOT NULL ORDER BY id DESC LIMIT 1"));
+    q.prepare(QStringLiteral("SELECT id, hash FROM events WHERE run = ? AND hash IS NOT NULL"
+                             " ORDER BY id DESC LIMIT 1"));
     q.addBindValue(nRun);
     if (!q.exec() || !q.next()) return {};
     return {q.value(0).toLongLong(), q.value(1).toByteArray()};

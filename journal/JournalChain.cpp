@@ -57,8 +57,8 @@ QVariant VariantOf(const QJsonValue& v) {
 
 } // namespace
 
-const char* const kRunColumns[] = {"started",      "ended",   "outcome",    "tab",    "file",   "model",
-                                   "steps_run",    "report_start", "process", "instrument", "version"};
+const char* const kRunColumns[] = {"started",   "ended",        "outcome", "tab",        "file",   "model",
+                                   "steps_run", "report_start", "process", "instrument", "version"};
 const int kRunColumnCount = int(sizeof kRunColumns / sizeof kRunColumns[0]);
 
 QJsonValue JsonOfColumn(const QVariant& v) {
@@ -70,12 +70,13 @@ QJsonValue JsonOfColumn(const QVariant& v) {
 bool SameValue(const QJsonValue& expected, const QVariant& actual) {
     if (expected.isNull() || expected.isUndefined()) return IsNullValue(actual);
     if (IsNullValue(actual)) return false;
-    if (expected.isString()) return actual.typeId() == QMetaType::QString && actual.toString() == expected.toString();
+    if (expected.isString())
+        return actual.typeId() == QMetaType::QString && actual.toString() == expected.toString();
     return expected.isDouble() && IsInteger(actual) && actual.toLongLong() == expected.toInteger();
 }
 
-bool StepRowOf(const QVariant& judgment, const QVariant& comment, const QVariant& started, const QVariant& ended,
-               STEP_ROW& row) {
+bool StepRowOf(const QVariant& judgment, const QVariant& comment, const QVariant& started,
+               const QVariant& ended, STEP_ROW& row) {
     if (!IsInteger(judgment) || comment.typeId() != QMetaType::QString) return false;
     for (const QVariant* p : {&started, &ended})
         if (!IsNullValue(*p) && !IsInteger(*p)) return false;
@@ -228,7 +229,8 @@ bool CJournalReplay::Apply(const JOURNAL_RECORD& r) {
         if (r.m_entry.isNull() || r.m_step.isNull()) return nullptr;
         const auto key = std::make_pair(qint64(r.m_entry.toLongLong()), qint64(r.m_step.toLongLong()));
         auto it = run.steps.find(key);
-        if (it == run.steps.end()) it = run.steps.emplace(key, STEP_ROW{0, QStringLiteral(""), NullInteger(), NullInteger()}).first;
+        if (it == run.steps.end())
+            it = run.steps.emplace(key, STEP_ROW{0, QStringLiteral(""), NullInteger(), NullInteger()}).first;
         return &it->second;
     };
     const QString& kind = r.m_strKind;

@@ -73,18 +73,18 @@ QJsonValue JsonOfColumn(const QVariant& v);
 // integer or a text, each only as itself).
 bool SameValue(const QJsonValue& expected, const QVariant& actual);
 // A step row's columns from actual values; false when one is not of its type.
-bool StepRowOf(const QVariant& judgment, const QVariant& comment, const QVariant& started, const QVariant& ended,
-               STEP_ROW& row);
+bool StepRowOf(const QVariant& judgment, const QVariant& comment, const QVariant& started,
+               const QVariant& ended, STEP_ROW& row);
 
 // The columns of the runs table the records describe, as an SQL list.
 QString RunColumnList();
 
 // A run's rows as its records say they must be.
 struct RUN_STATE {
-    bool bStarted = false;       // a start or a snapshot made its row
-    qint64 nFirstRecord = 0;     // the record that did
-    QJsonObject row;             // the runs columns but passed and failed
-    QJsonObject dataHashes;      // SHA-256 of each data blob, by name
+    bool bStarted = false;   // a start or a snapshot made its row
+    qint64 nFirstRecord = 0; // the record that did
+    QJsonObject row;         // the runs columns but passed and failed
+    QJsonObject dataHashes;  // SHA-256 of each data blob, by name
     std::map<std::pair<qint64, qint64>, STEP_ROW> steps;
 };
 

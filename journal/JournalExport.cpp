@@ -25,20 +25,20 @@ QJsonValue Embedded(const QByteArray& json) {
 }
 
 QJsonObject RecordJson(const JOURNAL_RECORD& r) {
-    return QJsonObject{{"id", r.m_nId},
-                       {"at", TimeOrNull(r.m_msAt)},
-                       {"kind", r.m_strKind},
-                       {"entry", JsonOfColumn(r.m_entry)},
-                       {"step", JsonOfColumn(r.m_step)},
-                       {"judgment", JsonOfColumn(r.m_judgment)},
-                       {"text", JsonOfColumn(r.m_text)},
-                       {"who", JsonOfColumn(r.m_who)},
-                       {"was_judgment", JsonOfColumn(r.m_wasJudgment)},
-                       {"was_text", JsonOfColumn(r.m_wasText)},
-                       {"data", r.m_data.isNull() ? QJsonValue(QJsonValue::Null)
-                                                  : Embedded(r.m_data.toString().toUtf8())},
-                       {"before_chain", r.m_bBeforeChain},
-                       {"sha256", HashText(r.m_hash)}};
+    return QJsonObject{
+        {"id", r.m_nId},
+        {"at", TimeOrNull(r.m_msAt)},
+        {"kind", r.m_strKind},
+        {"entry", JsonOfColumn(r.m_entry)},
+        {"step", JsonOfColumn(r.m_step)},
+        {"judgment", JsonOfColumn(r.m_judgment)},
+        {"text", JsonOfColumn(r.m_text)},
+        {"who", JsonOfColumn(r.m_who)},
+        {"was_judgment", JsonOfColumn(r.m_wasJudgment)},
+        {"was_text", JsonOfColumn(r.m_wasText)},
+        {"data", r.m_data.isNull() ? QJsonValue(QJsonValue::Null) : Embedded(r.m_data.toString().toUtf8())},
+        {"before_chain", r.m_bBeforeChain},
+        {"sha256", HashText(r.m_hash)}};
 }
 
 } // namespace
@@ -71,13 +71,13 @@ std::optional<QJsonObject> ExportRun(const CJournal& journal, qint64 nRun) {
         for (size_t i = 0; i < tests[e].m_listExec.size(); ++i) {
             const CExecData& step = tests[e].m_listExec[i];
             const auto found = times.find({int(e), int(i)});
-            steps.append(QJsonObject{
-                {"entry", qint64(e) + 1},
-                {"step", qint64(i) + 1},
-                {"judgment", JudgeWord(step.m_nJudge)},
-                {"comment", step.m_strComment},
-                {"started", TimeOrNull(found == times.end() ? -1 : found->second->m_msStarted)},
-                {"ended", TimeOrNull(found == times.end() ? -1 : found->second->m_msEnded)}});
+            steps.append(
+                QJsonObject{{"entry", qint64(e) + 1},
+                            {"step", qint64(i) + 1},
+                            {"judgment", JudgeWord(step.m_nJudge)},
+                            {"comment", step.m_strComment},
+                            {"started", TimeOrNull(found == times.end() ? -1 : found->second->m_msStarted)},
+                            {"ended", TimeOrNull(found == times.end() ? -1 : found->second->m_msEnded)}});
         }
 
     QJsonArray amendments;
@@ -103,7 +103,7 @@ std::optional<QJsonObject> ExportRun(const CJournal& journal, qint64 nRun) {
     const JOURNAL_HEAD head = journal.RunHead(nRun);
     const JOURNAL_VERIFICATION v = journal.Verify(nRun);
     QJsonObject chain{{"head", head.IsValid() ? QJsonValue(QJsonObject{{"record", head.m_nRecord},
-                                                                         {"sha256", HashText(head.m_hash)}})
+                                                                       {"sha256", HashText(head.m_hash)}})
                                               : QJsonValue(QJsonValue::Null)},
                       {"intact", v.m_bIntact},
                       {"problem", v.m_bIntact ? QJsonValue(QJsonValue::Null) : QJsonValue(v.m_strProblem)},

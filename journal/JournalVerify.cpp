@@ -35,9 +35,11 @@ JOURNAL_VERIFICATION CJournal::Verify(qint64 nRun) const {
     m_bReadFailed = false;
     if (!m_bOpen) return Found(v, 0, QStringLiteral("the journal is not open"));
     if (m_nSchema < 3)
-        return Found(v, 0, QStringLiteral("the journal has no chain yet (layout %1): it is chained when the program "
-                                          "next writes to it")
-                               .arg(m_nSchema));
+        return Found(
+            v, 0,
+            QStringLiteral("the journal has no chain yet (layout %1): it is chained when the program "
+                           "next writes to it")
+                .arg(m_nSchema));
     const QSqlDatabase db = QSqlDatabase::database(m_strConnection, false);
     const auto readFailed = [&](const QSqlQuery& q) -> JOURNAL_VERIFICATION& {
         ReadError(q);
@@ -53,9 +55,10 @@ JOURNAL_VERIFICATION CJournal::Verify(qint64 nRun) const {
     if (nRun >= 0) {
         QSqlQuery q(db);
         // A run without records: only the head is checked, against the last record.
-        q.prepare(QStringLiteral("SELECT coalesce((SELECT max(id) FROM events WHERE id < (SELECT min(id) FROM events"
-                                 " WHERE run = ?)), (SELECT CASE WHEN EXISTS(SELECT 1 FROM events WHERE run = ?)"
-                                 " THEN 0 ELSE max(id) END FROM events), 0)"));
+        q.prepare(QStringLiteral(
+            "SELECT coalesce((SELECT max(id) FROM events WHERE id < (SELECT min(id) FROM events"
+            " WHERE run = ?)), (SELECT CASE WHEN EXISTS(SELECT 1 FROM events WHERE run = ?)"
+            " THEN 0 ELSE max(id) END FROM events), 0)"));
         q.addBindValue(nRun);
         q.addBindValue(nRun);
         if (!q.exec() || !q.next()) return readFailed(q);
@@ -65,15 +68,15 @@ JOURNAL_VERIFICATION CJournal::Verify(qint64 nRun) const {
             q.prepare(QStringLiteral("SELECT hash FROM events WHERE id = ?"));
             q.addBindValue(nPrevious);
             if (!q.exec()) return readFailed(q);
-            if (!q.next())
-                return Found(v, nPrevious, QStringLiteral("record %1 was removed").arg(nPrevious));
+            if (!q.next()) return Found(v, nPrevious, QStringLiteral("record %1 was removed").arg(nPrevious));
             previous = q.value(0).toByteArray();
         }
     }
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT %1 FROM events WHERE id > ? ORDER BY id").arg(QLatin1String(kRecordColumns)));
+        q.prepare(QStringLiteral("SELECT %1 FROM events WHERE id > ? ORDER BY id")
+                      .arg(QLatin1String(kRecordColumns)));
         q.addBindValue(nPrevious);
         if (!q.exec()) return readFailed(q);
         while (q.next()) {
@@ -81,17 +84,18 @@ JOURNAL_VERIFICATION CJournal::Verify(qint64 nRun) const {
             // Records made before the chain may have left gaps in the numbers
             // (a transaction given up); from the chain on, every number is used.
             if (r.m_nId != nPrevious + 1 && !r.m_bBeforeChain)
-                return Found(v, nPrevious + 1,
-                             r.m_nId == nPrevious + 2
-                                 ? QStringLiteral("record %1 was removed: record %2 follows record %3")
-                                       .arg(nPrevious + 1)
-                                       .arg(r.m_nId)
-                                       .arg(nPrevious)
-                                 : QStringLiteral("records %1 to %2 were removed: record %3 follows record %4")
-                                       .arg(nPrevious + 1)
-                                       .arg(r.m_nId - 1)
-                                       .arg(r.m_nId)
-                                       .arg(nPrevious));
+                return Found(
+                    v, nPrevious + 1,
+                    r.m_nId == nPrevious + 2
+                        ? QStringLiteral("record %1 was removed: record %2 follows record %3")
+                              .arg(nPrevious + 1)
+                              .arg(r.m_nId)
+                              .arg(nPrevious)
+                        : QStringLiteral("records %1 to %2 were removed: record %3 follows record %4")
+                              .arg(nPrevious + 1)
+                              .arg(r.m_nId - 1)
+                              .arg(r.m_nId)
+                              .arg(nPrevious));
             if (!WellFormedRecord(q) || ChainHash(previous, r) != r.m_hash)
                 return Found(v, r.m_nId,
                              QStringLiteral("record %1 does not match its hash: it was changed or put in")
@@ -121,12 +125,13 @@ JOURNAL_VERIFICATION CJournal::Verify(qint64 nRun) const {
         }
         if (nRows != 1) return Found(v, 0, QStringLiteral("the chain head is missing or doubled"));
         if (nLast > nPrevious)
-            return Found(v, nPrevious + 1,
-                         QStringLiteral("records %1 to %2 were removed: the journal ends at record %3 and its "
-                                        "chain head names record %2")
-                             .arg(nPrevious + 1)
-                             .arg(nLast)
-                             .arg(nPrevious));
+            return Found(
+                v, nPrevious + 1,
+                QStringLiteral("records %1 to %2 were removed: the journal ends at record %3 and its "
+                               "chain head names record %2")
+                    .arg(nPrevious + 1)
+                    .arg(nLast)
+                    .arg(nPrevious));
         if (nLast != nPrevious || hash != previous)
             return Found(v, nLast,
                          QStringLiteral("the chain head (record %1) does not match the last record (%2)")
@@ -142,6 +147,12 @@ JOURNAL_VERIFICATION CJournal::Verify(qint64 nRun) const {
         return it == runs.end() ? kNone : it->second;
     };
     const auto checked = [&](qint64 nId) { return nRun < 0 || nId == nRun; };
+    // A run the records began whose row is not among those seen: 0 when none.
+    const auto unseenRun = [&](const std::set<qint64>& seen) -> qint64 {
+        for (const auto& [nId, s] : runs)
+            if (s.bStarted && checked(nId) && !seen.count(nId)) return nId;
+        return 0;
+    };
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
@@ -153,31 +164,38 @@ JOURNAL_VERIFICATION CJournal::Verify(qint64 nRun) const {
             const qint64 nId = q.value(0).toLongLong();
             seen.insert(nId);
             const RUN_STATE& s = stateOf(nId);
-            if (!s.bStarted) return Found(v, 0, QStringLiteral("run %1 has no record that began it: its row was put in").arg(nId));
+            if (!s.bStarted)
+                return Found(
+                    v, 0, QStringLiteral("run %1 has no record that began it: its row was put in").arg(nId));
             for (int i = 0; i < kRunColumnCount; ++i) {
                 const QLatin1String name(kRunColumns[i]);
                 if (!SameValue(s.row.value(name), q.value(i + 1)))
-                    return Found(v, 0, QStringLiteral("run %1 differs from its records: %2").arg(nId).arg(name));
+                    return Found(v, 0,
+                                 QStringLiteral("run %1 differs from its records: %2").arg(nId).arg(name));
             }
             qint64 nPassed = 0, nFailed = 0;
             for (const auto& [key, step] : s.steps) {
                 nPassed += step.judgment == 2;
                 nFailed += step.judgment == 1;
             }
-            if (!SameValue(nPassed, q.value(kRunColumnCount + 1)) || !SameValue(nFailed, q.value(kRunColumnCount + 2)))
-                return Found(v, 0, QStringLiteral("run %1 differs from its records: passed, failed").arg(nId));
+            if (!SameValue(nPassed, q.value(kRunColumnCount + 1)) ||
+                !SameValue(nFailed, q.value(kRunColumnCount + 2)))
+                return Found(v, 0,
+                             QStringLiteral("run %1 differs from its records: passed, failed").arg(nId));
         }
         if (q.lastError().isValid()) return readFailed(q);
-        for (const auto& [nId, s] : runs)
-            if (s.bStarted && checked(nId) && !seen.count(nId))
-                return Found(v, s.nFirstRecord,
-                             QStringLiteral("run %1 was removed: record %2 began it").arg(nId).arg(s.nFirstRecord));
+        if (const qint64 nId = unseenRun(seen))
+            return Found(v, stateOf(nId).nFirstRecord,
+                         QStringLiteral("run %1 was removed: record %2 began it")
+                             .arg(nId)
+                             .arg(stateOf(nId).nFirstRecord));
     }
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT run, tests, property, source, equipment FROM run_data%1 ORDER BY run")
-                        .arg(OnlyRun("run", nRun))))
+        if (!q.exec(
+                QStringLiteral("SELECT run, tests, property, source, equipment FROM run_data%1 ORDER BY run")
+                    .arg(OnlyRun("run", nRun))))
             return readFailed(q);
         std::set<qint64> seen;
         while (q.next()) {
@@ -185,17 +203,22 @@ JOURNAL_VERIFICATION CJournal::Verify(qint64 nRun) const {
             seen.insert(nId);
             const RUN_STATE& s = stateOf(nId);
             if (!s.bStarted)
-                return Found(v, 0, QStringLiteral("the data of run %1 have no record that began them: put in").arg(nId));
+                return Found(
+                    v, 0,
+                    QStringLiteral("the data of run %1 have no record that began them: put in").arg(nId));
             for (int i = 0; i < 4; ++i)
-                if (!IsBlob(q.value(i + 1)) || s.dataHashes.value(QLatin1String(kRunDataNames[i])).toString() != Sha256Hex(q.value(i + 1).toByteArray()))
-                    return Found(v, 0, QStringLiteral("the %1 of run %2 differ from its records")
-                                           .arg(QLatin1String(kRunDataNames[i]))
-                                           .arg(nId));
+                if (!IsBlob(q.value(i + 1)) ||
+                    s.dataHashes.value(QLatin1String(kRunDataNames[i])).toString() !=
+                        Sha256Hex(q.value(i + 1).toByteArray()))
+                    return Found(v, 0,
+                                 QStringLiteral("the %1 of run %2 differ from its records")
+                                     .arg(QLatin1String(kRunDataNames[i]))
+                                     .arg(nId));
         }
         if (q.lastError().isValid()) return readFailed(q);
-        for (const auto& [nId, s] : runs)
-            if (s.bStarted && checked(nId) && !seen.count(nId))
-                return Found(v, s.nFirstRecord, QStringLiteral("the data of run %1 were removed").arg(nId));
+        if (const qint64 nId = unseenRun(seen))
+            return Found(v, stateOf(nId).nFirstRecord,
+                         QStringLiteral("the data of run %1 were removed").arg(nId));
     }
     {
         QSqlQuery q(db);
@@ -212,7 +235,9 @@ JOURNAL_VERIFICATION CJournal::Verify(qint64 nRun) const {
             const RUN_STATE& s = stateOf(nId);
             const auto it = s.steps.find(key);
             if (it == s.steps.end())
-                return Found(v, 0, QStringLiteral("%1: no record made this step: its row was put in").arg(StepName(nId, key)));
+                return Found(v, 0,
+                             QStringLiteral("%1: no record made this step: its row was put in")
+                                 .arg(StepName(nId, key)));
             STEP_ROW row;
             if (!StepRowOf(q.value(3), q.value(4), q.value(5), q.value(6), row) || !(row == it->second))
                 return Found(v, 0, QStringLiteral("%1 differs from its records").arg(StepName(nId, key)));

@@ -114,8 +114,8 @@ void CRunRecorder::BeginRun() {
     m_nRunTab = nTab;
     JOURNAL_RUN_START start = DescribeRun(m_doc, nTab, m_property, m_instrument.m_ulModel, m_strInstrument);
     start.m_strWho = OperatorName(m_property);
-    start.m_equipment = EquipmentToJson(start.m_strWho, m_instrument, m_pGate ? m_pGate->LastCheck() : CALIBRATION_CHECK(),
-                                        start.m_source);
+    const CALIBRATION_CHECK calibration = m_pGate ? m_pGate->LastCheck() : CALIBRATION_CHECK();
+    start.m_equipment = EquipmentToJson(start.m_strWho, m_instrument, calibration, start.m_source);
     const std::vector<JOURNAL_STEP> marked = MarkedSteps(m_doc, nTab);
     const int nHandle = int(m_aIds.size());
     m_aIds.push_back(-1);

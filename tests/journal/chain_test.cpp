@@ -8,8 +8,8 @@
 #include "journal/Journal.h"
 #include "journal/JournalExport.h"
 #include "journal/JournalRun.h"
-#include "results/ReportWriter.h"
 #include "model/ExecData.h"
+#include "results/ReportWriter.h"
 #include "support/QuietDoc.h"
 
 #include <QDir>
@@ -51,19 +51,19 @@ protected:
         ASSERT_GT(a, 0);
         ASSERT_TRUE(journal.StepStarted(a, 0, 0, 1100));
         ASSERT_TRUE(journal.StepEnded(a, 0, 0, JUDGE_PASS, 1200));
-        ASSERT_TRUE(journal.SetSteps(a, {JOURNAL_STEP{0, 0, JUDGE_PASS, QStringLiteral("ノイズ")}}, "judgment",
-                                     "山田", 1250));
+        ASSERT_TRUE(journal.SetSteps(a, {JOURNAL_STEP{0, 0, JUDGE_PASS, QStringLiteral("ノイズ")}},
+                                     "judgment", "山田", 1250));
         ASSERT_TRUE(journal.StepStarted(a, 0, 1, 1300));
         ASSERT_TRUE(journal.StepEnded(a, 0, 1, JUDGE_NONE, 1400));
         ASSERT_TRUE(journal.EndRun(a, OUTCOME_STOPPED, QByteArray(R"({"m_strOperator":"山田"})"), 1500));
-        ASSERT_TRUE(journal.SetSteps(a, {JOURNAL_STEP{0, 0, JUDGE_FAIL, QStringLiteral("ノイズ")}}, "judgment",
-                                     "佐藤", 2000));
+        ASSERT_TRUE(journal.SetSteps(a, {JOURNAL_STEP{0, 0, JUDGE_FAIL, QStringLiteral("ノイズ")}},
+                                     "judgment", "佐藤", 2000));
         ASSERT_TRUE(journal.SetSteps(a,
                                      {JOURNAL_STEP{0, 0, JUDGE_FAIL, {}}, JOURNAL_STEP{0, 1, JUDGE_NONE, {}},
                                       JOURNAL_STEP{0, 2, JUDGE_NONE, {}}},
                                      "comments", "佐藤", 2100));
-        const qint64 b = journal.BeginRun(DescribeRun(m_doc.doc, TAB_SEQUENCE, m_property, MODEL_K2, "sim"), {},
-                                          3000);
+        const qint64 b =
+            journal.BeginRun(DescribeRun(m_doc.doc, TAB_SEQUENCE, m_property, MODEL_K2, "sim"), {}, 3000);
         ASSERT_GT(b, 0);
         ASSERT_TRUE(journal.StepStarted(b, 1, 0, 3100));
         ASSERT_TRUE(journal.Note(b, "pause", {}, 3200));
@@ -126,7 +126,8 @@ TEST_F(ChainTest, AmendmentsKeepTheOriginalBesideTheNewValue) {
     ASSERT_TRUE(doc.has_value());
     EXPECT_EQ(doc->value("amendments").toArray().size(), qsizetype(std::size(expected)));
     EXPECT_EQ(doc->value("equipment").toObject().value("operator").toString(), QStringLiteral("山田"));
-    EXPECT_EQ(doc->value("steps").toArray().at(0).toObject().value("judgment").toString(), QStringLiteral("fail"));
+    EXPECT_EQ(doc->value("steps").toArray().at(0).toObject().value("judgment").toString(),
+              QStringLiteral("fail"));
     EXPECT_TRUE(doc->value("chain").toObject().value("intact").toBool());
     const QJsonArray records = doc->value("records").toArray();
     ASSERT_FALSE(records.isEmpty());
@@ -152,18 +153,19 @@ TEST_F(ChainTest, AReportNamesItsChainHeadOutsideItsCells) {
     const QString a = m_dir.path() + "/plain.xlsx", b = m_dir.path() + "/tied.xlsx";
     ASSERT_TRUE(WriteReport(*plain, a));
     ASSERT_TRUE(WriteReport(tied, b));
-    const char* script =
-        "import sys, zipfile\n"
-        "a, b = (zipfile.ZipFile(p) for p in sys.argv[1:3])\n"
-        "for n in b.namelist():\n"
-        "    if n != 'docProps/core.xml' and (n not in a.namelist() or a.read(n) != b.read(n)): print('part', n)\n"
-        "print(b.read('docProps/custom.xml').decode())\n";
+    const char* script = "import sys, zipfile\n"
+                         "a, b = (zipfile.ZipFile(p) for p in sys.argv[1:3])\n"
+                         "for n in b.namelist():\n"
+                         "    if n != 'docProps/core.xml' and (n not in a.namelist() or a.read(n) != "
+                         "b.read(n)): print('part', n)\n"
+                         "print(b.read('docProps/custom.xml').decode())\n";
     QProcess p;
     p.start("/usr/bin/python3", {"-c", QString::fromLatin1(script), a, b});
     ASSERT_TRUE(p.waitForFinished(60000));
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     const QStringList changed = out.split('\n').filter(QRegularExpression("^part "));
-    EXPECT_EQ(changed, QStringList({"part [Content_Types].xml", "part _rels/.rels", "part docProps/custom.xml"}))
+    EXPECT_EQ(changed,
+              QStringList({"part [Content_Types].xml", "part _rels/.rels", "part docProps/custom.xml"}))
         << out.toStdString();
     EXPECT_TRUE(out.contains(QLatin1String(kJournalHeadProperty)));
     EXPECT_TRUE(out.contains(HashText(head.m_hash)));
@@ -216,7 +218,9 @@ TEST_F(ChainTest, ChangesBehindTheProgramsBackAreFound) {
         const JOURNAL_VERIFICATION v = journal.Verify();
         EXPECT_FALSE(v.m_bIntact);
         EXPECT_FALSE(v.m_strProblem.isEmpty());
-        if (c.record > 0) EXPECT_EQ(v.m_nRecord, c.record) << v.m_strProblem.toStdString();
+        if (c.record > 0) {
+            EXPECT_EQ(v.m_nRecord, c.record) << v.m_strProblem.toStdString();
+        }
     }
 }
 
@@ -237,15 +241,20 @@ TEST_F(ChainTest, RandomEditsWithTheSqliteShellAreAllFound) {
         QStringList columns;
     };
     const TABLE tables[] = {
-        {"events", "id", {"run", "at", "kind", "entry", "step", "judgment", "text", "who", "was_judgment",
-                          "was_text", "data", "before_chain", "hash"}},
-        {"runs", "id", {"started", "ended", "outcome", "tab", "file", "model", "steps_run", "passed", "failed",
-                        "report_start", "process", "instrument", "version"}},
+        {"events",
+         "id",
+         {"run", "at", "kind", "entry", "step", "judgment", "text", "who", "was_judgment", "was_text", "data",
+          "before_chain", "hash"}},
+        {"runs",
+         "id",
+         {"started", "ended", "outcome", "tab", "file", "model", "steps_run", "passed", "failed",
+          "report_start", "process", "instrument", "version"}},
         {"run_data", "run", {"tests", "property", "source", "equipment"}},
         {"steps", "run || ',' || entry || ',' || step", {"judgment", "comment", "started", "ended"}},
         {"chain_head", "id", {"last", "hash"}},
     };
-    const QStringList values = {"NULL", "0", "1", "2", "-1", "''", "'x'", "x'00'", "'completed'", "zeroblob(32)"};
+    const QStringList values = {"NULL", "0",   "1",     "2",           "-1",
+                                "''",   "'x'", "x'00'", "'completed'", "zeroblob(32)"};
     QRandomGenerator random(62);
     int nEdits = 0, nFound = 0;
     QStringList missed;
@@ -265,7 +274,8 @@ TEST_F(ChainTest, RandomEditsWithTheSqliteShellAreAllFound) {
         case 0: { // a field changed to another value
             const QString column = t.columns[random.bounded(int(t.columns.size()))];
             const QString value = values[random.bounded(int(values.size()))];
-            sql = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 AND %2 IS NOT %3").arg(t.name, column, value, where);
+            sql = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 AND %2 IS NOT %3")
+                      .arg(t.name, column, value, where);
             break;
         }
         case 1: // a row removed
@@ -276,8 +286,9 @@ TEST_F(ChainTest, RandomEditsWithTheSqliteShellAreAllFound) {
                 sql = QStringLiteral("INSERT INTO events SELECT id + 1000, %1 FROM events WHERE %2")
                           .arg(t.columns.join(", "), where);
             else if (QLatin1String(t.name) == QLatin1String("steps"))
-                sql = QStringLiteral("INSERT INTO steps SELECT run, entry, step + 100, judgment, comment, started,"
-                                     " ended FROM steps WHERE %1")
+                sql = QStringLiteral(
+                          "INSERT INTO steps SELECT run, entry, step + 100, judgment, comment, started,"
+                          " ended FROM steps WHERE %1")
                           .arg(where);
             else if (QLatin1String(t.name) == QLatin1String("runs"))
                 sql = QStringLiteral("INSERT INTO runs SELECT id + 100, %1 FROM runs WHERE %2")
@@ -315,11 +326,12 @@ TEST_F(ChainTest, AnOlderJournalIsChainedAndSaysWhatCameBefore) {
         MakeRuns(journal);
     }
     // The same journal as the layout before the chain would have left it.
-    Sqlite(Path(), "DELETE FROM events WHERE kind = 'judgment' OR kind = 'comments';"
-                   "ALTER TABLE events DROP COLUMN who; ALTER TABLE events DROP COLUMN was_judgment;"
-                   "ALTER TABLE events DROP COLUMN was_text; ALTER TABLE events DROP COLUMN data;"
-                   "ALTER TABLE events DROP COLUMN before_chain; ALTER TABLE events DROP COLUMN hash;"
-                   "ALTER TABLE run_data DROP COLUMN equipment; DROP TABLE chain_head; PRAGMA user_version = 2");
+    Sqlite(Path(),
+           "DELETE FROM events WHERE kind = 'judgment' OR kind = 'comments';"
+           "ALTER TABLE events DROP COLUMN who; ALTER TABLE events DROP COLUMN was_judgment;"
+           "ALTER TABLE events DROP COLUMN was_text; ALTER TABLE events DROP COLUMN data;"
+           "ALTER TABLE events DROP COLUMN before_chain; ALTER TABLE events DROP COLUMN hash;"
+           "ALTER TABLE run_data DROP COLUMN equipment; DROP TABLE chain_head; PRAGMA user_version = 2");
     const int nOld = Sqlite(Path(), "SELECT count(*) FROM events").toInt();
     ASSERT_GT(nOld, 0);
     {
@@ -345,7 +357,8 @@ TEST_F(ChainTest, AnOlderJournalIsChainedAndSaysWhatCameBefore) {
     }
     EXPECT_EQ(Sqlite(Path(), "SELECT count(*) FROM events WHERE before_chain = 1").toInt(), nOld);
     EXPECT_EQ(Sqlite(Path(), "SELECT count(*) FROM events WHERE kind = 'snapshot'").toInt(), 2);
-    for (const char* sql : {"UPDATE events SET at = 1 WHERE id = 1", "UPDATE steps SET comment = 'x' WHERE run = 2"}) {
+    for (const char* sql :
+         {"UPDATE events SET at = 1 WHERE id = 1", "UPDATE steps SET comment = 'x' WHERE run = 2"}) {
         SCOPED_TRACE(sql);
         const QString copy = m_dir.path() + "/copy";
         QDir().mkpath(copy);
