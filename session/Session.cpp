@@ -16,11 +16,11 @@ namespace torvex {
 
 namespace {
 
-// What the system tells of the USB adapter behind a port: nothing for a port
-// that is not one, and nothing asked while the program keeps to the ports it
-// was given (the machine's own devices are not looked at then).
+// What the system tells of the USB adapter behind the port in use (read from
+// the system's device list; the port is not opened): nothing for a port that
+// is not one, such as the simulator's.
 void DescribeUsb(INSTRUMENT_INFO& info) {
-    if (info.m_strPort.isEmpty() || qgetenv("TORVEX_PORTS_ONLY") == "1") return;
+    if (info.m_strPort.isEmpty()) return;
     const QString device = QFileInfo(info.m_strPort).canonicalFilePath();
     const auto ports = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo& p : ports) {
