@@ -1,6 +1,8 @@
 // The run journal: one judgment journalled and synced, in a small run and in
 // one of 100,000 steps, against a bare fdatasync of the same folder (the floor
-// any durable write meets), and listing 10,000 runs.
+// any durable write meets) and against the same judgment written as a journal
+// without the chain wrote it (the step's row and one plain event, in one synced
+// transaction), and listing 10,000 runs.
 #include "Median.h"
 
 #include "config/TestProperty.h"
@@ -91,6 +93,9 @@ int main(int argc, char** argv) {
             q.exec(QStringLiteral("INSERT INTO run_data(run, tests, property, source) SELECT id, d.tests,"
                                   " d.property, d.source FROM runs, run_data AS d WHERE id > %1 AND d.run = 1")
                        .arg(lab)) &&
+            // Where the write without the chain puts its events (ids of its own).
+            q.exec("CREATE TABLE plain_events(id INTEGER PRIMARY KEY, run INTEGER NOT NULL, at INTEGER NOT NULL,"
+                   " kind TEXT NOT NULL, entry INTEGER, step INTEGER, judgment INTEGER, text TEXT)") &&
             q.exec("COMMIT");
         if (!ok) {
             fprintf(stderr, "cannot fill the journal: %s\n", qPrintable(q.lastError().text()));
@@ -101,9 +106,34 @@ int main(int argc, char** argv) {
     }
     QSqlDatabase::removeDatabase("fill");
 
+    // A judgment as the journal wrote it before its records were chained, on
+    // a connection set up as the journal's own.
+    QSqlDatabase plainDb = QSqlDatabase::addDatabase("QSQLITE", "plain");
+    plainDb.setDatabaseName(journal.Path());
+    plainDb.open();
+    QSqlQuery plain(plainDb);
+    for (const char* pragma : {"PRAGMA busy_timeout=5000", "PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
+        plain.exec(QString::fromLatin1(pragma));
+    const auto writePlain = [&](qint64 nRun, const JOURNAL_STEP& s) {
+        QSqlQuery step(plainDb), event(plainDb);
+        step.prepare("INSERT INTO steps(run, entry, step, judgment, comment) VALUES(?, ?, ?, ?, ?) "
+                     "ON CONFLICT(run, entry, step) DO UPDATE SET judgment = excluded.judgment,"
+                     " comment = excluded.comment");
+        for (const QVariant& v : {QVariant(nRun), QVariant(s.m_nEntry), QVariant(s.m_nStep), QVariant(s.m_nJudge),
+                                  QVariant(s.m_strComment)})
+            step.addBindValue(v);
+        event.prepare("INSERT INTO plain_events(run, at, kind, entry, step, judgment, text)"
+                      " VALUES(?, ?, 'judgment', ?, ?, ?, ?)");
+        for (const QVariant& v : {QVariant(nRun), QVariant(QDateTime::currentMSecsSinceEpoch()),
+                                  QVariant(s.m_nEntry), QVariant(s.m_nStep), QVariant(s.m_nJudge),
+                                  QVariant(s.m_strComment)})
+            event.addBindValue(v);
+        return plain.exec("BEGIN IMMEDIATE") && step.exec() && event.exec() && plain.exec("COMMIT");
+    };
+
     // Interleaved, so that all three meet the same load of a shared disk. The
     // reference: 100 bytes appended and fdatasync'ed.
-    std::vector<double> sync, judged, judgedLab;
+    std::vector<double> sync, judged, judgedLab, unchained, judgedCpu, unchainedCpu;
     const QByteArray path = QFile::encodeName(dir.filePath("sync.bin"));
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     const char bytes[100] = {};
@@ -115,9 +145,19 @@ int main(int argc, char** argv) {
         const JOURNAL_STEP step{0, i % 10, i % 2 ? JUDGE_PASS : JUDGE_FAIL, QStringLiteral("コメント %1").arg(i)};
         for (auto [nRun, pTimes] : {std::pair{run, &judged}, std::pair{lab, &judgedLab}}) {
             t.restart();
+            const double cpu = CpuMs();
             if (!journal.SetSteps(nRun, {step}, QStringLiteral("judgment"))) return 1;
+            if (nRun == run) judgedCpu.push_back(CpuMs() - cpu);
             pTimes->push_back(Ms(t));
         }
+        t.restart();
+        const double cpu = CpuMs();
+        if (!writePlain(run, JOURNAL_STEP{0, 10 + i % 10, step.m_nJudge, step.m_strComment})) {
+            fprintf(stderr, "cannot write without the chain: %s\n", qPrintable(plain.lastError().text()));
+            return 1;
+        }
+        unchainedCpu.push_back(CpuMs() - cpu);
+        unchained.push_back(Ms(t));
     }
     ::close(fd);
 
@@ -139,6 +179,9 @@ int main(int argc, char** argv) {
            mJudged, mJudged / mSync);
     printf("  the same in a run of 100,000 steps   median %7.3f ms  (%.2f x the reference)\n", Median(judgedLab),
            Median(judgedLab) / mSync);
+    printf("  the same written without the chain   median %7.3f ms  (the chained one: %.2f x this; processor"
+           " time %.3f ms against %.3f ms)\n",
+           Median(unchained), mJudged / Median(unchained), Median(judgedCpu), Median(unchainedCpu));
     printf("listing %zu runs                     median %7.3f ms  (target 100 ms; processor time %.3f ms)\n",
            nListed, mList, Median(listedCpu));
     return 0;

@@ -36,6 +36,7 @@ public:
     bool AskOkCancel(const QString&) override { return true; }
     bool AskYesNo(const QString&) override { return true; }
     Answer AskYesNoCancel(const QString&) override { return No; }
+    QString AskReason(const QString&) override { return {}; }
     QString OpenFileName(const QString&, const QStringList&) override { return {}; }
     QString SaveFileName(const QString&, const QString&, const QStringList&, const QString&) override {
         return {};

@@ -78,6 +78,12 @@ COperatorDialog::Answer CConsoleDialog::AskYesNoCancel(const QString& strText) {
     return Ask(strText, "[yes/no]") ? Yes : No;
 }
 
+QString CConsoleDialog::AskReason(const QString& strText) {
+    Print("question: " + OneLine(strText) + " -> " +
+          (m_strReason.isEmpty() ? QStringLiteral("refused (no --calibration-reason given)") : m_strReason));
+    return m_strReason;
+}
+
 QString CConsoleDialog::OpenFileName(const QString&, const QStringList&) {
     return {};
 }

@@ -19,6 +19,8 @@ public:
     bool AskOkCancel(const QString& strText) override;
     bool AskYesNo(const QString& strText) override;
     Answer AskYesNoCancel(const QString& strText) override;
+    // Answered by the reason given on the command line; refused without one.
+    QString AskReason(const QString& strText) override;
     QString OpenFileName(const QString& strTitle, const QStringList& filters) override;
     QString SaveFileName(const QString& strTitle, const QString& strProposed, const QStringList& filters,
                          const QString& strDefaultSuffix) override;
@@ -34,6 +36,9 @@ public:
     // signal waits there for the event loop): Ctrl+C at a question stops.
     void SetInterruption(int nFd) { m_nInterruptFd = nFd; }
 
+    // The reason that answers a question for one (--calibration-reason).
+    void SetReason(const QString& strReason) { m_strReason = strReason; }
+
     // Every message shown so far.
     QStringList m_messages;
 
@@ -43,6 +48,7 @@ private:
     void Print(const QString& strLine);
     bool m_bYes;
     bool m_bToStderr;
+    QString m_strReason;
     int m_nInterruptFd = -1;
     std::function<void()> m_fnBefore, m_fnAfter;
 };

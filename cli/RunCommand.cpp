@@ -53,6 +53,7 @@ const char* kUsage = "Usage: torvex run FILE (--port PATH | --simulate [SIMULATO
                      "                 [--eut SOURCE [--eut-fail REGEX] [--eut-alive REGEX\n"
                      "                  --eut-alive-within SECONDS] [--eut-recover REGEX]\n"
                      "                  [--eut-accept A|B|C]]\n"
+                     "                 [--calibration-reason TEXT]\n"
                      "\n"
                      "Runs a data file (.tvx, as the MANUAL tab would) or a sequence file (.tvxs,\n"
                      "as the SEQUENCE tab would) from its first step.\n"
@@ -76,6 +77,10 @@ const char* kUsage = "Usage: torvex run FILE (--port PATH | --simulate [SIMULATO
                      "                      line goes to standard error\n"
                      "  --progress          show the step, the elapsed and the remaining time on\n"
                      "                      standard error (the default when it is a terminal)\n"
+                     "  --calibration-reason TEXT\n"
+                     "                      when the settings refuse START past the calibration due\n"
+                     "                      date, start all the same for this reason (the journal\n"
+                     "                      keeps it); without it such a start is refused\n"
                      "  --quiet             no progress, no start, end and summary lines; messages,\n"
                      "                      questions and errors still appear\n"
                      "  --eut SOURCE        watch the equipment under test through its lines:\n"
@@ -181,8 +186,51 @@ struct RUN_OPTIONS {
     QStringList simArgs;
     EUT_SETTING eut;
     bool bSimEut = false; // eut watches the simulator's EUT, whose device is known once it runs
+    QString strCalibrationReason;
     bool Records() const { return nFormat != STEP_FORMAT_TABLE; }
     bool Sequence() const { return strFile.endsWith(".tvxs", Qt::CaseInsensitive); }
+};
+
+// The EUT monitor's options of `torvex run`.
+class CEutOptions {
+public:
+    explicit CEutOptions(QCommandLineParser& parser) {
+        parser.addOptions({m_source, m_fail, m_alive, m_within, m_recover, m_accept});
+    }
+    // Into o.eut; kGoOn, or the exit code of a usage error.
+    int Read(const QCommandLineParser& parser, RUN_OPTIONS& o) const {
+        // The EUT monitor's choices; those of the simulated EUT's when it is watched.
+        o.bSimEut = o.simArgs.contains(QStringLiteral("--eut-fail-above")) && !parser.isSet(m_source);
+        if (o.bSimEut) o.eut = SimEutSetting(QString());
+        o.eut.m_strSource = parser.isSet(m_source) ? parser.value(m_source) : o.eut.m_strSource;
+        for (const auto& [option, pText] : {std::pair{&m_fail, &o.eut.m_strFail}, std::pair{&m_alive, &o.eut.m_strAlive},
+                                            std::pair{&m_recover, &o.eut.m_strRecover}})
+            if (parser.isSet(*option)) *pText = parser.value(*option);
+        if (parser.isSet(m_within)) {
+            bool bOk = false;
+            const double dSeconds = parser.value(m_within).toDouble(&bOk);
+            if (!bOk || dSeconds <= 0 || dSeconds > 86400) return UsageError("run", "--eut-alive-within takes seconds above 0");
+            o.eut.m_nAliveWithinMs = int(dSeconds * 1000 + 0.5);
+        }
+        if (parser.isSet(m_accept) && (o.eut.m_nAccept = EutCriterionFromLetter(parser.value(m_accept))) == EUT_NONE)
+            return UsageError("run", "--eut-accept takes A, B or C");
+        if (!o.eut.IsSet() && (parser.isSet(m_fail) || parser.isSet(m_alive) || parser.isSet(m_within) ||
+                               parser.isSet(m_recover) || parser.isSet(m_accept)))
+            return UsageError("run", "the --eut-... options need --eut SOURCE");
+        if (o.eut.m_strAlive.isEmpty() != (o.eut.m_nAliveWithinMs == 0))
+            return UsageError("run", "--eut-alive and --eut-alive-within go together");
+        if (o.eut.IsSet() && o.eut.m_strFail.isEmpty() && o.eut.m_strAlive.isEmpty())
+            return UsageError("run", "--eut needs --eut-fail or --eut-alive");
+        return kGoOn;
+    }
+
+private:
+    const QCommandLineOption m_source{QStringLiteral("eut"), QString(), QStringLiteral("SOURCE")};
+    const QCommandLineOption m_fail{QStringLiteral("eut-fail"), QString(), QStringLiteral("REGEX")};
+    const QCommandLineOption m_alive{QStringLiteral("eut-alive"), QString(), QStringLiteral("REGEX")};
+    const QCommandLineOption m_within{QStringLiteral("eut-alive-within"), QString(), QStringLiteral("SECONDS")};
+    const QCommandLineOption m_recover{QStringLiteral("eut-recover"), QString(), QStringLiteral("REGEX")};
+    const QCommandLineOption m_accept{QStringLiteral("eut-accept"), QString(), QStringLiteral("A|B|C")};
 };
 
 // Reads the arguments; kGoOn, or the exit code (usage, --help).
@@ -195,15 +243,10 @@ int ReadRunOptions(const QStringList& args, RUN_OPTIONS& o) {
     const QCommandLineOption logFolderOption(QStringLiteral("log-folder"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption report(QStringLiteral("report"), QString(), QStringLiteral("OUT.xlsx"));
     const QCommandLineOption progressOption(QStringLiteral("progress"));
-    parser.addOptions(
-        {portOption, simulate, yes, stopEvery, logFolderOption, report, kFormatOption, progressOption, kModelOption});
-    const QCommandLineOption eut(QStringLiteral("eut"), QString(), QStringLiteral("SOURCE"));
-    const QCommandLineOption eutFail(QStringLiteral("eut-fail"), QString(), QStringLiteral("REGEX"));
-    const QCommandLineOption eutAlive(QStringLiteral("eut-alive"), QString(), QStringLiteral("REGEX"));
-    const QCommandLineOption eutWithin(QStringLiteral("eut-alive-within"), QString(), QStringLiteral("SECONDS"));
-    const QCommandLineOption eutRecover(QStringLiteral("eut-recover"), QString(), QStringLiteral("REGEX"));
-    const QCommandLineOption eutAccept(QStringLiteral("eut-accept"), QString(), QStringLiteral("A|B|C"));
-    parser.addOptions({eut, eutFail, eutAlive, eutWithin, eutRecover, eutAccept});
+    const CEutOptions eut(parser);
+    const QCommandLineOption reasonOption(QStringLiteral("calibration-reason"), QString(), QStringLiteral("TEXT"));
+    parser.addOptions({portOption, simulate, yes, stopEvery, logFolderOption, report, kFormatOption, progressOption,
+                       kModelOption, reasonOption});
     // The simulator's options, for --simulate; --model is run's own.
     const QList<QCommandLineOption> simOptions = SimCommandLineOptions({QStringLiteral("model")});
     parser.addOptions(simOptions);
@@ -215,34 +258,16 @@ int ReadRunOptions(const QStringList& args, RUN_OPTIONS& o) {
     o.bStopEveryStep = parser.isSet(stopEvery);
     o.strLogFolder = parser.value(logFolderOption);
     o.strReportPath = parser.value(report);
+    o.strCalibrationReason = parser.value(reasonOption).trimmed();
+    if (parser.isSet(reasonOption) && o.strCalibrationReason.isEmpty())
+        return UsageError("run", "--calibration-reason takes a reason");
     o.bProgress = !IsQuiet() && (parser.isSet(progressOption) || isatty(STDERR_FILENO) != 0);
     if (!ReadStepFormat("run", parser, o.nFormat)) return EXIT_USAGE;
     if (parser.isSet(kModelOption) && !ModelFromName(parser.value(kModelOption), o.ulModel))
         return UsageError("run", "--model takes K2 or K1");
     QString simError;
     if (!SimulatorArgs(parser, simOptions, o.bSimulate, o.simArgs, simError)) return UsageError("run", simError);
-    // The EUT monitor's choices; those of the simulated EUT's when it is watched.
-    o.bSimEut = o.simArgs.contains(QStringLiteral("--eut-fail-above")) && !parser.isSet(eut);
-    if (o.bSimEut) o.eut = SimEutSetting(QString());
-    o.eut.m_strSource = parser.isSet(eut) ? parser.value(eut) : o.eut.m_strSource;
-    for (const auto& [option, pText] : {std::pair{&eutFail, &o.eut.m_strFail}, std::pair{&eutAlive, &o.eut.m_strAlive},
-                                        std::pair{&eutRecover, &o.eut.m_strRecover}})
-        if (parser.isSet(*option)) *pText = parser.value(*option);
-    if (parser.isSet(eutWithin)) {
-        bool bOk = false;
-        const double dSeconds = parser.value(eutWithin).toDouble(&bOk);
-        if (!bOk || dSeconds <= 0 || dSeconds > 86400) return UsageError("run", "--eut-alive-within takes seconds above 0");
-        o.eut.m_nAliveWithinMs = int(dSeconds * 1000 + 0.5);
-    }
-    if (parser.isSet(eutAccept) && (o.eut.m_nAccept = EutCriterionFromLetter(parser.value(eutAccept))) == EUT_NONE)
-        return UsageError("run", "--eut-accept takes A, B or C");
-    if (!o.eut.IsSet() && (parser.isSet(eutFail) || parser.isSet(eutAlive) || parser.isSet(eutWithin) ||
-                           parser.isSet(eutRecover) || parser.isSet(eutAccept)))
-        return UsageError("run", "the --eut-... options need --eut SOURCE");
-    if (o.eut.m_strAlive.isEmpty() != (o.eut.m_nAliveWithinMs == 0))
-        return UsageError("run", "--eut-alive and --eut-alive-within go together");
-    if (o.eut.IsSet() && o.eut.m_strFail.isEmpty() && o.eut.m_strAlive.isEmpty())
-        return UsageError("run", "--eut needs --eut-fail or --eut-alive");
+    if (const int nExit = eut.Read(parser, o); nExit != kGoOn) return nExit;
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) return UsageError("run", "only one FILE");
     o.strFile = positional.value(0);
@@ -291,12 +316,14 @@ bool LoadTestFile(CTorvexDoc& doc, const RUN_OPTIONS& o) {
 // be written turns into a failure (kept in the report folder, as the
 // judgments of the run exist nowhere else).
 int WriteRunReport(CSession& session, const RUN_OPTIONS& o, int nCode) {
-    const std::optional<CReportData> data = CollectReport(session.Doc(), o.Sequence() ? TAB_SEQUENCE : TAB_MANUAL,
-                                                          session.Property(), uint32_t(session.MachineType()));
+    const int nTab = o.Sequence() ? TAB_SEQUENCE : TAB_MANUAL;
+    std::optional<CReportData> data =
+        CollectReport(session.Doc(), nTab, session.Property(), uint32_t(session.MachineType()));
     if (!data) {
         Err("torvex run: nothing to report\n");
         return EXIT_FAILED;
     }
+    session.TieReport(*data, nTab);
     QString error;
     if (WriteReport(*data, o.strReportPath, &error)) return nCode;
     Err(QString("torvex run: cannot write the report %1: %2\n").arg(o.strReportPath, error));
@@ -507,6 +534,7 @@ int RunTestRun(const QStringList& args) {
     CRsBasicProtocol::SetExtraPorts(ports);
 
     CConsoleDialog dialog(o.bYes, o.Records());
+    dialog.SetReason(o.strCalibrationReason);
     dialog.SetAround([&] { console.Progress().Before(); }, [&] { console.Progress().After(); });
     CSession session(dialog);
     session.AttachRunView(&console.Progress());

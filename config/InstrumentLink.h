@@ -16,6 +16,8 @@ public:
     virtual bool Connect() = 0;
     virtual bool GetModelType(int32_t& rnType) = 0;
     virtual int32_t HWVersion() const = 0;
+    // The instrument's answer to "QA" at the last search that found it.
+    virtual QString Identity() const { return QString(); }
     // The name of a model type as screens show it.
     virtual QString ModelName(int32_t nType) const = 0;
 };

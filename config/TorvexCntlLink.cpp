@@ -17,6 +17,8 @@ bool CTorvexCntlLink::Connect() {
     return m_rInstrument.Run<bool>([this](CTorvexCntl& c) {
         const bool bFound = c.Connect();
         m_nHWVersion = c.m_nHWVersion;
+        // The search's last query was the "QA" that found the instrument.
+        if (bFound) m_strIdentity = c.m_protocol.m_strReply;
         return bFound;
     });
 }

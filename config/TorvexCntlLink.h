@@ -17,11 +17,13 @@ public:
     bool Connect() override;
     bool GetModelType(int32_t& rnType) override;
     int32_t HWVersion() const override;
+    QString Identity() const override { return m_strIdentity; }
     QString ModelName(int32_t nType) const override;
 
 private:
     CInstrumentQueue& m_rInstrument;
     int32_t m_nHWVersion = 0;
+    QString m_strIdentity;
 };
 
 } // namespace torvex

@@ -13,6 +13,7 @@ public:
     bool AskOkCancel(const QString&) override { return false; }
     bool AskYesNo(const QString&) override { return false; }
     Answer AskYesNoCancel(const QString&) override { return Cancel; }
+    QString AskReason(const QString&) override { return QString(); }
     QString OpenFileName(const QString&, const QStringList&) override { return QString(); }
     QString SaveFileName(const QString&, const QString&, const QStringList&, const QString&) override {
         return QString();

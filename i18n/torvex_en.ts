@@ -2,6 +2,19 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>CalibrationGate</name>
+    <message>
+        <source>校正予定日（%1）を過ぎています。
+試験を開始する場合は、その理由を入力してください。</source>
+        <translation>The calibration due date (%1) has passed.
+To start the test all the same, enter the reason.</translation>
+    </message>
+    <message>
+        <source>理由が入力されていないため、試験を開始しません。</source>
+        <translation>No reason was entered: the test does not start.</translation>
+    </message>
+</context>
+<context>
     <name>CalibrationSetting</name>
     <message>
         <source>未設定</source>
@@ -1423,6 +1436,18 @@ Continue?</translation>
         <source>この試験の試験データを作成できません。</source>
         <translation>The test data of this test cannot be made.</translation>
     </message>
+    <message>
+        <source>%1 %2：%3 → %4、「%5」→「%6」</source>
+        <translation>%1 %2: %3 → %4, “%5” → “%6”</translation>
+    </message>
+    <message>
+        <source>変更の記録：</source>
+        <translation>Changed later:</translation>
+    </message>
+    <message>
+        <source>記録の末尾：レコード %1&#x3000;SHA-256 %2&#x3000;後からの変更 %3 件</source>
+        <translation>Last record: %1   SHA-256 %2   Changed later: %3</translation>
+    </message>
 </context>
 <context>
     <name>torvex::CJudgeDlg</name>
@@ -2101,6 +2126,14 @@ The calibration due date then moves to one year after it.</translation>
     <message>
         <source>A、B、C</source>
         <translation>A, B and C</translation>
+    </message>
+    <message>
+        <source>校正予定日を過ぎたら、理由の入力なしに試験を開始しない</source>
+        <translation>Past the calibration due date, start a test only with a reason</translation>
+    </message>
+    <message>
+        <source>入力された理由は試験履歴に記録されます。</source>
+        <translation>The reason entered is kept in the test history.</translation>
     </message>
 </context>
 <context>

@@ -1,9 +1,14 @@
 #include "journal/Journal.h"
 
+#include "journal/JournalChain.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -41,8 +46,10 @@ const int kBusyTimeoutMs = 250;
 
 // The journal's layout: user_version says which. 1 kept the copies of the
 // files and the test information in the runs table; from 2 on they live in
-// run_data, so that listing the runs reads small rows only.
-const int kSchemaVersion = 2;
+// run_data, so that listing the runs reads small rows only. 3 chains every
+// record to the one before it, keeps the amendments of judgments and comments
+// and who ran each run with what.
+const int kSchemaVersion = 3;
 
 const char kRunDataTable[] = "CREATE TABLE run_data("
                              " run INTEGER PRIMARY KEY,"
@@ -59,7 +66,9 @@ const char kCountUpdated[] = "CREATE TRIGGER steps_recounted AFTER UPDATE OF jud
                              " UPDATE runs SET passed = passed + (NEW.judgment = 2) - (OLD.judgment = 2),"
                              " failed = failed + (NEW.judgment = 1) - (OLD.judgment = 1) WHERE id = NEW.run; END";
 
-const char* const kSchema[] = {
+// Layout 2; a new journal is made so and brought to 3 as an old one is, so
+// that both are the same.
+const char* const kSchema2[] = {
     "CREATE TABLE runs("
     " id INTEGER PRIMARY KEY,"
     " started INTEGER NOT NULL,"
@@ -111,6 +120,21 @@ const char* const kMigrateFrom1[] = {
     " failed = (SELECT count(*) FROM steps WHERE run = runs.id AND judgment = 1)",
     kCountInserted,
     kCountUpdated,
+};
+
+// From 2 to 3: the records get what amends a step, who, their data and their
+// hash; the records already there are marked as made before the chain.
+const char* const kMigrateFrom2[] = {
+    "ALTER TABLE run_data ADD COLUMN equipment BLOB NOT NULL DEFAULT x''",
+    "ALTER TABLE events ADD COLUMN who TEXT",
+    "ALTER TABLE events ADD COLUMN was_judgment INTEGER",
+    "ALTER TABLE events ADD COLUMN was_text TEXT",
+    "ALTER TABLE events ADD COLUMN data TEXT",
+    "ALTER TABLE events ADD COLUMN before_chain INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE events ADD COLUMN hash BLOB",
+    "CREATE TABLE chain_head(id INTEGER PRIMARY KEY CHECK(id = 1), last INTEGER NOT NULL, hash BLOB NOT NULL)",
+    "INSERT INTO chain_head VALUES(1, 0, zeroblob(32))",
+    "UPDATE events SET before_chain = 1",
 };
 
 qint64 OrMinusOne(const QVariant& v) {
@@ -271,17 +295,143 @@ bool CJournal::Prepare(bool bWrite) {
     if (m_nSchema == kSchemaVersion) return true;
     // A new journal, or one of an older layout brought up to date: all or nothing.
     const bool ok = Transaction([this] {
-        if (m_nSchema == 0) {
-            for (const char* sql : kSchema)
-                if (!Exec(QString::fromLatin1(sql))) return false;
-        } else {
-            for (const char* sql : kMigrateFrom1)
-                if (!Exec(QString::fromLatin1(sql))) return false;
-        }
-        return Exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
+        if (m_nSchema == 0 && !ExecAll(kSchema2, std::size(kSchema2))) return false;
+        if (m_nSchema == 1 && !ExecAll(kMigrateFrom1, std::size(kMigrateFrom1))) return false;
+        return ExecAll(kMigrateFrom2, std::size(kMigrateFrom2)) && MigrateToChain() &&
+               Exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
     });
     if (ok) m_nSchema = kSchemaVersion;
     return ok;
+}
+
+bool CJournal::ExecAll(const char* const* ppSql, size_t nCount) {
+    for (size_t i = 0; i < nCount; ++i)
+        if (!Exec(QString::fromLatin1(ppSql[i]))) return false;
+    return true;
+}
+
+bool CJournal::MigrateToChain() {
+    QSqlDatabase db = QSqlDatabase::database(m_strConnection, false);
+    // The records made before the chain, chained now in their order: from here
+    // on a change to them is found, though nothing tells what happened to them
+    // before. Each keeps the mark that says so.
+    std::vector<JOURNAL_RECORD> old;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT %1 FROM events ORDER BY id").arg(QLatin1String(kRecordColumns)))) {
+            m_strLastError = q.lastError().text();
+            return false;
+        }
+        while (q.next())
+            old.push_back(ReadRecord(q));
+    }
+    m_head = {0, ChainStart()};
+    m_bHeadLoaded = true;
+    QSqlQuery u(db);
+    u.prepare(QStringLiteral("UPDATE events SET hash = ? WHERE id = ?"));
+    for (JOURNAL_RECORD& r : old) {
+        r.m_hash = ChainHash(m_head.m_hash, r);
+        u.addBindValue(r.m_hash);
+        u.addBindValue(r.m_nId);
+        if (!u.exec()) {
+            m_strLastError = u.lastError().text();
+            return false;
+        }
+        m_head = {r.m_nId, r.m_hash};
+        m_bHeadMoved = true;
+    }
+    u = QSqlQuery();
+    std::vector<qint64> runs;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT id FROM runs ORDER BY id"))) {
+            m_strLastError = q.lastError().text();
+            return false;
+        }
+        while (q.next())
+            runs.push_back(q.value(0).toLongLong());
+    }
+    if (old.empty() && runs.empty()) return true; // a new journal: nothing came before the chain
+    const qint64 msNow = QDateTime::currentMSecsSinceEpoch();
+    JOURNAL_RECORD mark = NewRecord(0, msNow, QStringLiteral("migrate"));
+    mark.m_text = QStringLiteral("layout %1").arg(m_nSchema);
+    mark.m_data = QString::fromUtf8(QJsonDocument(QJsonObject{{"before_chain", qint64(old.size())}})
+                                        .toJson(QJsonDocument::Compact));
+    if (!AddRecord(mark)) return false;
+    // What each run holds now, as the records after it will be replayed onto.
+    for (qint64 nRun : runs) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT %1 FROM runs WHERE id = ?").arg(RunColumnList()));
+        q.addBindValue(nRun);
+        if (!q.exec() || !q.next()) {
+            m_strLastError = q.lastError().text();
+            return false;
+        }
+        QJsonObject row;
+        for (int i = 0; i < kRunColumnCount; ++i)
+            row.insert(QLatin1String(kRunColumns[i]), JsonOfColumn(q.value(i)));
+        q = QSqlQuery(db);
+        q.prepare(QStringLiteral("SELECT tests, property, source, equipment FROM run_data WHERE run = ?"));
+        q.addBindValue(nRun);
+        QJsonObject hashes;
+        if (!q.exec()) {
+            m_strLastError = q.lastError().text();
+            return false;
+        }
+        if (q.next())
+            for (int i = 0; i < 4; ++i)
+                hashes.insert(QLatin1String(kRunDataNames[i]), Sha256Hex(q.value(i).toByteArray()));
+        q = QSqlQuery(db);
+        q.prepare(QStringLiteral("SELECT entry, step, judgment, comment, started, ended FROM steps WHERE run = ?"
+                                 " ORDER BY entry, step"));
+        q.addBindValue(nRun);
+        if (!q.exec()) {
+            m_strLastError = q.lastError().text();
+            return false;
+        }
+        QJsonArray steps;
+        while (q.next())
+            steps.append(QJsonArray{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(),
+                                    q.value(3).toString(), JsonOfColumn(q.value(4)), JsonOfColumn(q.value(5))});
+        q = QSqlQuery();
+        JOURNAL_RECORD snapshot = NewRecord(nRun, msNow, QStringLiteral("snapshot"));
+        snapshot.m_data =
+            QString::fromUtf8(QJsonDocument(QJsonObject{{"row", row}, {"data", hashes}, {"steps", steps}})
+                                  .toJson(QJsonDocument::Compact));
+        if (!AddRecord(snapshot)) return false;
+    }
+    return true;
+}
+
+bool CJournal::AddRecord(JOURNAL_RECORD& r) {
+    QSqlDatabase db = QSqlDatabase::database(m_strConnection, false);
+    if (!m_bHeadLoaded) {
+        QSqlQuery h(db);
+        if (!h.exec(QStringLiteral("SELECT last, hash FROM chain_head WHERE id = 1")) || !h.next()) {
+            m_strLastError = h.lastError().isValid() ? h.lastError().text() : QStringLiteral("no chain head");
+            return false;
+        }
+        m_head = {h.value(0).toLongLong(), h.value(1).toByteArray()};
+        m_bHeadLoaded = true;
+    }
+    r.m_nId = m_head.m_nRecord + 1;
+    r.m_hash = ChainHash(m_head.m_hash, r);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO events(%1) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                  .arg(QLatin1String(kRecordColumns)));
+    for (const QVariant& v : {QVariant(qlonglong(r.m_nId)), QVariant(qlonglong(r.m_nRun)),
+                              QVariant(qlonglong(r.m_msAt)), QVariant(r.m_strKind), r.m_entry, r.m_step,
+                              r.m_judgment, r.m_text, r.m_who, r.m_wasJudgment, r.m_wasText, r.m_data,
+                              QVariant(qlonglong(r.m_bBeforeChain ? 1 : 0)), QVariant(r.m_hash)})
+        q.addBindValue(v);
+    if (!q.exec()) {
+        m_strLastError = q.lastError().text();
+        return false;
+    }
+    m_head = {r.m_nId, r.m_hash};
+    m_bHeadMoved = true;
+    return true;
 }
 
 bool CJournal::LayoutIsOurs() {
@@ -311,6 +461,7 @@ bool CJournal::LayoutIsOurs() {
     }
     QStringList needed = {QStringLiteral("runs"), QStringLiteral("steps"), QStringLiteral("events")};
     if (m_nSchema >= 2) needed << QStringLiteral("run_data");
+    if (m_nSchema >= 3) needed << QStringLiteral("chain_head");
     for (const QString& t : needed) {
         if (!tables.contains(t)) {
             m_bForeign = true;
@@ -354,10 +505,25 @@ bool CJournal::Transaction(const std::function<bool()>& fnBody) {
         return false;
     }
     if (!Exec(QStringLiteral("BEGIN IMMEDIATE"))) return false;
-    if (fnBody() && Exec(QStringLiteral("COMMIT"))) return true;
+    // The head is read under the write lock, so two programs writing one
+    // journal chain their records one after the other.
+    m_bHeadLoaded = m_bHeadMoved = false;
+    if (fnBody() && StoreHead() && Exec(QStringLiteral("COMMIT"))) return true;
     const QString error = m_strLastError;
     Exec(QStringLiteral("ROLLBACK"));
+    m_bHeadLoaded = m_bHeadMoved = false;
     m_strLastError = error;
+    return false;
+}
+
+bool CJournal::StoreHead() {
+    if (!m_bHeadMoved) return true;
+    QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
+    q.prepare(QStringLiteral("UPDATE chain_head SET last = ?, hash = ? WHERE id = 1"));
+    q.addBindValue(m_head.m_nRecord);
+    q.addBindValue(m_head.m_hash);
+    if (q.exec() && q.numRowsAffected() == 1) return true;
+    m_strLastError = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("no chain head");
     return false;
 }
 
@@ -369,19 +535,12 @@ bool CJournal::WriteFailed() {
 
 bool CJournal::AddEvent(qint64 nRun, qint64 msAt, const QString& strKind, int32_t nEntry, int32_t nStep,
                         int32_t nJudge, const QString& strText) {
-    QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
-    q.prepare(QStringLiteral("INSERT INTO events(run, at, kind, entry, step, judgment, text) "
-                             "VALUES(?, ?, ?, ?, ?, ?, ?)"));
-    q.addBindValue(nRun);
-    q.addBindValue(msAt);
-    q.addBindValue(strKind);
-    q.addBindValue(nEntry < 0 ? QVariant(QMetaType::fromType<int>()) : QVariant(nEntry));
-    q.addBindValue(nStep < 0 ? QVariant(QMetaType::fromType<int>()) : QVariant(nStep));
-    q.addBindValue(nJudge < 0 ? QVariant(QMetaType::fromType<int>()) : QVariant(nJudge));
-    q.addBindValue(strText.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(strText));
-    if (q.exec()) return true;
-    m_strLastError = q.lastError().text();
-    return false;
+    JOURNAL_RECORD r = NewRecord(nRun, msAt, strKind);
+    r.m_entry = IntegerOrNull(nEntry);
+    r.m_step = IntegerOrNull(nStep);
+    r.m_judgment = IntegerOrNull(nJudge);
+    r.m_text = TextOrNull(strText);
+    return AddRecord(r);
 }
 
 bool CJournal::StoreSteps(qint64 nRun, const std::vector<JOURNAL_STEP>& steps) {
@@ -425,17 +584,22 @@ qint64 CJournal::BeginRun(const JOURNAL_RUN_START& start, const std::vector<JOUR
         }
         nRun = q.lastInsertId().toLongLong();
         QSqlQuery d(QSqlDatabase::database(m_strConnection, false));
-        d.prepare(QStringLiteral("INSERT INTO run_data(run, tests, property, source) VALUES(?, ?, ?, ?)"));
+        d.prepare(QStringLiteral("INSERT INTO run_data(run, tests, property, source, equipment)"
+                                 " VALUES(?, ?, ?, ?, ?)"));
         d.addBindValue(nRun);
-        d.addBindValue(start.m_tests.isNull() ? QByteArray("") : start.m_tests);
-        d.addBindValue(start.m_property.isNull() ? QByteArray("") : start.m_property);
-        d.addBindValue(start.m_source.isNull() ? QByteArray("") : start.m_source);
+        for (const QByteArray* p : {&start.m_tests, &start.m_property, &start.m_source, &start.m_equipment})
+            d.addBindValue(p->isNull() ? QByteArray("") : *p);
         if (!d.exec()) {
             m_strLastError = d.lastError().text();
             return false;
         }
-        return StoreSteps(nRun, steps) &&
-               AddEvent(nRun, msAt, QStringLiteral("start"), -1, -1, -1, start.m_strFile);
+        if (!StoreSteps(nRun, steps)) return false;
+        // The start record holds what the run's rows hold, so a change to them is found.
+        JOURNAL_RECORD r = NewRecord(nRun, msAt, QStringLiteral("start"));
+        r.m_text = start.m_strFile.isNull() ? QString(QLatin1String("")) : start.m_strFile;
+        r.m_who = TextOrNull(start.m_strWho);
+        r.m_data = StartData(start, steps);
+        return AddRecord(r);
     });
     if (!ok) {
         WriteFailed();
@@ -510,24 +674,70 @@ bool CJournal::StepEnded(qint64 nRun, int32_t nEntry, int32_t nStep, int32_t nJu
 }
 
 bool CJournal::SetSteps(qint64 nRun, const std::vector<JOURNAL_STEP>& steps, const QString& strKind,
-                        qint64 msAt) {
+                        const QString& strWho, qint64 msAt) {
     if (nRun < 0 || !EnsureOpen()) return false;
     const bool ok = Transaction([&] {
-        if (!StoreSteps(nRun, steps)) return false;
-        // One step is recorded whole; a batch is recorded as what it did.
-        if (steps.size() == 1)
-            return AddEvent(nRun, msAt, strKind, steps[0].m_nEntry, steps[0].m_nStep, steps[0].m_nJudge,
-                            steps[0].m_strComment);
-        return AddEvent(nRun, msAt, strKind, steps.empty() ? -1 : steps[0].m_nEntry, -1,
-                        steps.empty() ? -1 : steps[0].m_nJudge, QString::number(steps.size()));
+        QSqlDatabase db = QSqlDatabase::database(m_strConnection, false);
+        QSqlQuery get(db);
+        get.prepare(QStringLiteral("SELECT judgment, comment FROM steps WHERE run = ? AND entry = ? AND step = ?"));
+        QSqlQuery put(db);
+        put.prepare(QStringLiteral("INSERT INTO steps(run, entry, step, judgment, comment) VALUES(?, ?, ?, ?, ?) "
+                                   "ON CONFLICT(run, entry, step) DO UPDATE SET"
+                                   " judgment = excluded.judgment, comment = excluded.comment"));
+        for (const JOURNAL_STEP& s : steps) {
+            const QString comment = s.m_strComment.isNull() ? QString(QLatin1String("")) : s.m_strComment;
+            get.addBindValue(nRun);
+            get.addBindValue(s.m_nEntry);
+            get.addBindValue(s.m_nStep);
+            if (!get.exec()) {
+                m_strLastError = get.lastError().text();
+                return false;
+            }
+            const bool bHad = get.next();
+            const qint64 nWas = bHad ? get.value(0).toLongLong() : 0;
+            const QString strWas = bHad ? get.value(1).toString() : QString();
+            get.finish();
+            // Only what changes is written; a step never recorded that stays
+            // as an untouched step is needs no row.
+            if (bHad ? (nWas == s.m_nJudge && strWas == comment) : (s.m_nJudge == 0 && comment.isEmpty()))
+                continue;
+            put.addBindValue(nRun);
+            put.addBindValue(s.m_nEntry);
+            put.addBindValue(s.m_nStep);
+            put.addBindValue(s.m_nJudge);
+            put.addBindValue(comment);
+            if (!put.exec()) {
+                m_strLastError = put.lastError().text();
+                return false;
+            }
+            JOURNAL_RECORD r = NewRecord(nRun, msAt, strKind);
+            r.m_entry = qlonglong(s.m_nEntry);
+            r.m_step = qlonglong(s.m_nStep);
+            r.m_judgment = qlonglong(s.m_nJudge);
+            r.m_text = comment;
+            r.m_who = TextOrNull(strWho);
+            // A value recorded before is kept beside the new one: an amendment.
+            if (bHad) {
+                r.m_wasJudgment = qlonglong(nWas);
+                r.m_wasText = strWas.isNull() ? QString(QLatin1String("")) : strWas;
+            }
+            if (!AddRecord(r)) return false;
+        }
+        return true;
     });
     if (!ok) return WriteFailed();
     return true;
 }
 
-bool CJournal::Note(qint64 nRun, const QString& strKind, const QString& strDetail, qint64 msAt) {
+bool CJournal::Note(qint64 nRun, const QString& strKind, const QString& strDetail, qint64 msAt,
+                    const QString& strWho) {
     if (nRun < 0 || !EnsureOpen()) return false;
-    const bool ok = Transaction([&] { return AddEvent(nRun, msAt, strKind, -1, -1, -1, strDetail); });
+    const bool ok = Transaction([&] {
+        JOURNAL_RECORD r = NewRecord(nRun, msAt, strKind);
+        r.m_text = TextOrNull(strDetail);
+        r.m_who = TextOrNull(strWho);
+        return AddRecord(r);
+    });
     if (!ok) return WriteFailed();
     return true;
 }
@@ -571,6 +781,8 @@ bool CJournal::EndRun(qint64 nRun, int32_t nOutcome, const QByteArray& property,
             m_strLastError = q.lastError().text();
             return false;
         }
+        JOURNAL_RECORD r = NewRecord(nRun, msAt, QStringLiteral("end"));
+        r.m_text = OutcomeName(nOutcome);
         if (!property.isEmpty()) {
             QSqlQuery d(QSqlDatabase::database(m_strConnection, false));
             d.prepare(QStringLiteral("UPDATE run_data SET property = ? WHERE run = ?"));
@@ -580,8 +792,10 @@ bool CJournal::EndRun(qint64 nRun, int32_t nOutcome, const QByteArray& property,
                 m_strLastError = d.lastError().text();
                 return false;
             }
+            r.m_data = QString::fromUtf8(
+                QJsonDocument(QJsonObject{{"property", Sha256Hex(property)}}).toJson(QJsonDocument::Compact));
         }
-        return AddEvent(nRun, msAt, QStringLiteral("end"), -1, -1, -1, OutcomeName(nOutcome));
+        return AddRecord(r);
     });
     if (!ok) return WriteFailed();
     return true;
@@ -656,9 +870,9 @@ std::optional<JOURNAL_RUN> CJournal::Run(qint64 nRun) const {
     if (!m_bOpen) return std::nullopt;
     QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
     // A journal of the first layout, only read, keeps the copies in the runs table.
-    q.prepare(QStringLiteral("SELECT %1, source, tests, instrument, version, property, report_start"
-                             " FROM %2 WHERE id = ?")
-                  .arg(QLatin1String(kListColumns),
+    q.prepare(QStringLiteral("SELECT %1, source, tests, instrument, version, property, report_start, %2"
+                             " FROM %3 WHERE id = ?")
+                  .arg(QLatin1String(kListColumns), m_nSchema >= 3 ? QLatin1String("equipment") : QLatin1String("''"),
                        m_nSchema >= 2 ? QLatin1String("runs JOIN run_data ON run_data.run = runs.id")
                                       : QLatin1String("runs")));
     q.addBindValue(nRun);
@@ -678,6 +892,7 @@ std::optional<JOURNAL_RUN> CJournal::Run(qint64 nRun) const {
     r.m_strVersion = q.value(13).toString();
     r.m_property = q.value(14).toByteArray();
     r.m_timeReportStart = q.value(15).toLongLong();
+    r.m_equipment = q.value(16).toByteArray();
     return r;
 }
 
@@ -743,6 +958,66 @@ std::vector<qint64> CJournal::AbandonedRuns() const {
     while (q.next())
         if (!ProcessAlive(q.value(1).toLongLong())) ids.push_back(q.value(0).toLongLong());
     return ids;
+}
+
+bool CJournal::ForEachRecord(qint64 nRun, const std::function<bool(const JOURNAL_RECORD&)>& fn) const {
+    m_bReadFailed = false;
+    if (!m_bOpen || m_nSchema < 3) return m_bOpen;
+    QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1 FROM events WHERE run = ? ORDER BY id").arg(QLatin1String(kRecordColumns)));
+    q.addBindValue(nRun);
+    if (!q.exec()) {
+        ReadError(q);
+        return false;
+    }
+    while (q.next())
+        if (!fn(ReadRecord(q))) return true;
+    if (q.lastError().isValid()) {
+        ReadError(q);
+        return false;
+    }
+    return true;
+}
+
+std::vector<JOURNAL_AMENDMENT> CJournal::Amendments(qint64 nRun) const {
+    std::vector<JOURNAL_AMENDMENT> out;
+    ForEachRecord(nRun, [&out](const JOURNAL_RECORD& r) {
+        if (r.m_wasJudgment.isNull() || r.m_step.isNull()) return true;
+        JOURNAL_AMENDMENT a;
+        a.m_nRecord = r.m_nId;
+        a.m_msAt = r.m_msAt;
+        a.m_strWho = r.m_who.toString();
+        a.m_strKind = r.m_strKind;
+        a.m_nEntry = int32_t(r.m_entry.toLongLong());
+        a.m_nStep = int32_t(r.m_step.toLongLong());
+        a.m_nJudgeBefore = int32_t(r.m_wasJudgment.toLongLong());
+        a.m_nJudgeAfter = int32_t(r.m_judgment.toLongLong());
+        a.m_strCommentBefore = r.m_wasText.toString();
+        a.m_strCommentAfter = r.m_text.toString();
+        out.push_back(std::move(a));
+        return true;
+    });
+    return out;
+}
+
+JOURNAL_HEAD CJournal::RunHead(qint64 nRun) const {
+    if (!m_bOpen || m_nSchema < 3) return {};
+    QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
+    q.prepare(QStringLiteral("SELECT id, hash FROM events WHERE run = ? AND hash IS NOT NULL"
+                             " ORDER BY id DESC LIMIT 1"));
+    q.addBindValue(nRun);
+    if (!q.exec() || !q.next()) return {};
+    return {q.value(0).toLongLong(), q.value(1).toByteArray()};
+}
+
+qint64 CJournal::FindHead(const QString& strHex) const {
+    const QByteArray hash = QByteArray::fromHex(strHex.trimmed().toLatin1());
+    if (!m_bOpen || m_nSchema < 3 || hash.size() != 32) return 0;
+    QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
+    q.prepare(QStringLiteral("SELECT id FROM events WHERE hash = ?"));
+    q.addBindValue(hash);
+    return q.exec() && q.next() ? q.value(0).toLongLong() : 0;
 }
 
 qint64 CJournal::LastEventAt(qint64 nRun) const {

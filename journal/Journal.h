@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -39,6 +40,8 @@ struct JOURNAL_RUN_START {
     QString m_strInstrument;      // how the instrument was reached
     QString m_strVersion;         // the program's version
     QByteArray m_property;        // test information, see PropertyToJson
+    QByteArray m_equipment;       // who ran it with what, see EquipmentToJson
+    QString m_strWho;             // the operator
     qint64 m_timeReportStart = 0; // the start time its report shows, seconds since 1970
     qint64 m_nProcess = 0;        // the process making the run
 };
@@ -81,9 +84,58 @@ struct JOURNAL_RUN {
     QString m_strInstrument;
     QString m_strVersion;
     QByteArray m_property;
+    QByteArray m_equipment; // empty for runs made before it was recorded
     qint64 m_timeReportStart = 0;
 
     bool IsFinished() const { return m_msEnded >= 0; }
+};
+
+// One record of the journal: an event of a run as it was written, chained to
+// the record before it by its SHA-256 (see JournalChain.h). Null fields are
+// null variants.
+struct JOURNAL_RECORD {
+    qint64 m_nId = 0;
+    qint64 m_nRun = 0; // 0 for a record of the journal itself
+    qint64 m_msAt = 0;
+    QString m_strKind;
+    QVariant m_entry, m_step, m_judgment; // integers
+    QVariant m_text, m_who;               // texts
+    QVariant m_wasJudgment, m_wasText;    // what an amended step held before
+    QVariant m_data;                      // JSON text of a start, an end or a snapshot
+    bool m_bBeforeChain = false;          // made before the journal was chained, chained when it was migrated
+    QByteArray m_hash;                    // SHA-256 as stored
+};
+
+// A judgment or comment changed after a value had been recorded for its step.
+struct JOURNAL_AMENDMENT {
+    qint64 m_nRecord = 0;
+    qint64 m_msAt = 0;
+    QString m_strWho;
+    QString m_strKind; // "judgment" (one step), "batch" (all judgments), "comments" (all deleted)
+    int32_t m_nEntry = 0;
+    int32_t m_nStep = 0;
+    int32_t m_nJudgeBefore = 0;
+    int32_t m_nJudgeAfter = 0;
+    QString m_strCommentBefore;
+    QString m_strCommentAfter;
+};
+
+// The last record of a run, or of the journal: what a report or an auditor
+// compares with.
+struct JOURNAL_HEAD {
+    qint64 m_nRecord = 0;
+    QByteArray m_hash;
+    bool IsValid() const { return m_nRecord > 0; }
+};
+
+// What verifying the journal found.
+struct JOURNAL_VERIFICATION {
+    bool m_bIntact = false;
+    qint64 m_nRecords = 0;      // records checked
+    qint64 m_nBeforeChain = 0;  // of them made before the chain (chained at migration)
+    qint64 m_nRecord = 0;       // the first record found changed, inserted or removed (0 when a row)
+    QString m_strProblem;       // what was found, in English; empty when intact
+    JOURNAL_HEAD m_head;        // the journal's last record
 };
 
 // What the history lists; empty fields filter nothing.
@@ -145,12 +197,15 @@ public:
     bool StepEnded(qint64 nRun, int32_t nEntry, int32_t nStep, int32_t nJudge,
                    qint64 msAt = QDateTime::currentMSecsSinceEpoch());
     // Judgments and comments set by the operator (strKind: "judgment", "batch",
-    // "comments"), all given steps in one transaction.
+    // "comments"), all given steps in one transaction. Each step that changes
+    // gets a record of its own; a step that already had a value recorded keeps
+    // it in that record (an amendment), so nothing is overwritten unseen.
     bool SetSteps(qint64 nRun, const std::vector<JOURNAL_STEP>& steps, const QString& strKind,
-                  qint64 msAt = QDateTime::currentMSecsSinceEpoch());
-    // A note in the run's record: "pause", "resume", "between", "continue", "error", "recovered".
+                  const QString& strWho = QString(), qint64 msAt = QDateTime::currentMSecsSinceEpoch());
+    // A note in the run's record: "pause", "resume", "between", "continue", "error",
+    // "recovered", "calibration-override".
     bool Note(qint64 nRun, const QString& strKind, const QString& strDetail = QString(),
-              qint64 msAt = QDateTime::currentMSecsSinceEpoch());
+              qint64 msAt = QDateTime::currentMSecsSinceEpoch(), const QString& strWho = QString());
     // Events of a run (what the EUT monitor saw), all in one transaction.
     bool AddEvents(qint64 nRun, const std::vector<JOURNAL_EVENT>& events);
     // A run that had ended goes on (a run brought back after a crash, started again).
@@ -176,6 +231,21 @@ public:
     // When the run's last event was journalled (its start when none followed);
     // -1 when there is no such run.
     qint64 LastEventAt(qint64 nRun) const;
+    // The run's records in order, one at a time; fn returns false to stop.
+    bool ForEachRecord(qint64 nRun, const std::function<bool(const JOURNAL_RECORD&)>& fn) const;
+    // The amendments of a run's steps, oldest first.
+    std::vector<JOURNAL_AMENDMENT> Amendments(qint64 nRun) const;
+    // The run's last record; invalid when it has none chained (a journal not
+    // yet migrated, only read).
+    JOURNAL_HEAD RunHead(qint64 nRun) const;
+
+    // Recomputes the chain of every record and checks the runs, their data and
+    // their steps against what the records say; with nRun, that run's rows and
+    // the chain from its first record on (from the hash the record before
+    // it holds) to the head.
+    JOURNAL_VERIFICATION Verify(qint64 nRun = -1) const;
+    // The record whose hash this is (hexadecimal, any case); 0 when none.
+    qint64 FindHead(const QString& strHex) const;
 
 signals:
     // The journal cannot be kept (emitted once until it works again).
@@ -197,6 +267,14 @@ private:
     bool StoreSteps(qint64 nRun, const std::vector<JOURNAL_STEP>& steps);
     bool AddEvent(qint64 nRun, qint64 msAt, const QString& strKind, int32_t nEntry, int32_t nStep,
                   int32_t nJudge, const QString& strText);
+    // Chains a record to the last one and writes it (inside a transaction).
+    bool AddRecord(JOURNAL_RECORD& r);
+    // Stores the head the transaction's records moved (before its commit).
+    bool StoreHead();
+    // Brings a journal of layout 2 up to 3: chains the records made before,
+    // and records what each run held then.
+    bool MigrateToChain();
+    bool ExecAll(const char* const* ppSql, size_t nCount);
     void Close();
 
     QString m_strConnection;
@@ -209,6 +287,11 @@ private:
     bool m_bForeign = false; // the open file is another program's database
     std::function<bool()> m_fnWriteFault;
     int m_nSchema = 0; // the layout of the open journal (its user_version)
+    // The chain's head while a transaction writes records (loaded at its first
+    // record, stored at its commit).
+    JOURNAL_HEAD m_head;
+    bool m_bHeadLoaded = false;
+    bool m_bHeadMoved = false;
 };
 
 } // namespace torvex

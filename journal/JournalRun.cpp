@@ -5,12 +5,15 @@
 #include "files/TaggedArchive.h"
 #include "files/TorvexDoc.h"
 #include "instrument/TorvexCntl.h"
+#include "journal/JournalChain.h"
 #include "model/ExecData.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <set>
 #include <QFileInfo>
+#include <pwd.h>
+#include <set>
+#include <unistd.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -283,6 +286,49 @@ bool RestoreRun(const JOURNAL_RUN& run, const std::vector<JOURNAL_STEP>& steps, 
     default:
         return false;
     }
+}
+
+extern const char* const kBuildId; // written at every build (BuildId.cmake)
+
+QString OperatorName(const CTestProperty& property) {
+    const QString name = property.m_strOperator.trimmed();
+    if (!name.isEmpty()) return name;
+    if (const passwd* pw = getpwuid(geteuid())) return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+QString BuildId() {
+    return QString::fromLatin1(kBuildId);
+}
+
+QByteArray EquipmentToJson(const QString& strOperator, const INSTRUMENT_INFO& in, const CALIBRATION_CHECK& cal,
+                           const QByteArray& source) {
+    QString model;
+    if (!CTorvexCntl::GetModelName(int32_t(in.m_ulModel), model)) model = QStringLiteral("TORVEX ???");
+    QJsonValue usb = QJsonValue::Null;
+    if (in.m_bUsb)
+        usb = QJsonObject{{"vendor", QStringLiteral("%1").arg(in.m_uVendorId, 4, 16, QLatin1Char('0'))},
+                          {"product", QStringLiteral("%1").arg(in.m_uProductId, 4, 16, QLatin1Char('0'))},
+                          {"serial", in.m_strUsbSerial},
+                          {"manufacturer", in.m_strManufacturer},
+                          {"description", in.m_strDescription}};
+    const QJsonObject o{
+        {"operator", strOperator},
+        {"program", QJsonObject{{"name", "TORVEX_Pilot"}, {"version", TORVEX_VERSION}, {"build", BuildId()}}},
+        {"instrument", QJsonObject{{"model", model},
+                                   {"modelType", qint64(in.m_ulModel)},
+                                   {"hardware", in.m_nHWVersion},
+                                   {"identity", in.m_strIdentity},
+                                   {"connected", in.m_bConnected}}},
+        {"port", QJsonObject{{"path", in.m_strPort}, {"usb", usb}}},
+        {"calibration", QJsonObject{{"due", cal.m_dateDue.isValid() ? QJsonValue(cal.m_dateDue.toString(Qt::ISODate))
+                                                                    : QJsonValue(QJsonValue::Null)},
+                                    {"passed", cal.m_bPassed},
+                                    {"refusesStart", cal.m_bGate},
+                                    {"reason", cal.m_strReason}}},
+        {"sourceSha256", Sha256Hex(source)},
+    };
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
 QString RunTabName(int32_t nTab) {

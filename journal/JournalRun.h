@@ -2,6 +2,7 @@
 
 #include "journal/Journal.h"
 
+#include "config/CalibrationGate.h"
 #include "config/TestProperty.h"
 #include "model/SettingData.h"
 #include "results/ReportWriter.h"
@@ -51,6 +52,32 @@ std::pair<int32_t, int32_t> FirstStepNotDone(const std::vector<JOURNAL_STEP>& st
 // step (and entry) is the first that did not run to its end.
 bool RestoreRun(const JOURNAL_RUN& run, const std::vector<JOURNAL_STEP>& steps, CTorvexDoc& doc,
                 CTestProperty& property);
+
+// What the program knows of the instrument it talks to: its model, its
+// answer to "QA", the port and, for a USB adapter, what the system tells of it.
+struct INSTRUMENT_INFO {
+    uint32_t m_ulModel = 0;
+    int32_t m_nHWVersion = 0;
+    bool m_bConnected = false;
+    QString m_strIdentity; // the reply to "QA"
+    QString m_strPort;     // the device path
+    bool m_bUsb = false;
+    uint16_t m_uVendorId = 0;
+    uint16_t m_uProductId = 0;
+    QString m_strUsbSerial;
+    QString m_strManufacturer;
+    QString m_strDescription;
+};
+
+// The operator a record names: the test information's operator, else the login name.
+QString OperatorName(const CTestProperty& property);
+// The commit the program was built from ("unknown" outside a repository).
+QString BuildId();
+// Who ran a run with what, as JSON: the operator, the program's version and
+// build, the instrument and its port, the calibration at START and the
+// SHA-256 of the data or sequence file as run.
+QByteArray EquipmentToJson(const QString& strOperator, const INSTRUMENT_INFO& instrument,
+                           const CALIBRATION_CHECK& calibration, const QByteArray& source);
 
 // "STANDARD", "MANUAL", "SEQUENCE".
 QString RunTabName(int32_t nTab);

@@ -1,5 +1,6 @@
 #include "journal/RunRecorder.h"
 
+#include "config/CalibrationGate.h"
 #include "config/TestProperty.h"
 #include "eut/EutMonitor.h"
 #include "files/TabCode.h"
@@ -106,12 +107,16 @@ void CRunRecorder::OnEutStepJudged(int nEntry, int nStep, const STEP_EUT& result
     s.m_nJudge = step.m_nJudge;
     s.m_strComment = summary;
     const qint64 msAt = e.msAt;
-    Write([this, nHandle, s, msAt] { return m_journal.SetSteps(IdOf(nHandle), {s}, QStringLiteral("eut-comment"), msAt); });
+    // Written by the monitor, not by the operator.
+    Write([this, nHandle, s, msAt] {
+        return m_journal.SetSteps(IdOf(nHandle), {s}, QStringLiteral("eut-comment"), QStringLiteral("EUT monitor"), msAt);
+    });
 }
 
-void CRunRecorder::SetInstrument(uint32_t ulModel, const QString& strIdentity) {
-    m_ulModel = ulModel;
-    m_strInstrument = strIdentity;
+void CRunRecorder::SetInstrument(const INSTRUMENT_INFO& instrument) {
+    m_instrument = instrument;
+    m_strInstrument = InstrumentIdentity(instrument.m_ulModel, instrument.m_nHWVersion, instrument.m_strPort,
+                                         instrument.m_bConnected);
 }
 
 bool CRunRecorder::OutcomeOfEngineEnd(RunEnd eWhy, int32_t& nOutcome) {
@@ -148,6 +153,12 @@ qint64 CRunRecorder::OpenRun() const {
     return IdOf(m_nRun);
 }
 
+qint64 CRunRecorder::RunOnScreen(int nTab) const {
+    if (nTab < 0 || nTab >= 3 || !m_pending.empty()) return -1;
+    const LAST_RUN& last = m_aLast[nTab];
+    return last.nRun >= 0 && SourceOf(m_doc, nTab) == last.source ? IdOf(last.nRun) : -1;
+}
+
 void CRunRecorder::Write(std::function<bool()> fnWrite) {
     // The EUT's lines kept so far go first: the events stay in their order.
     if (!m_eutLines.empty()) FlushEutLines();
@@ -179,7 +190,10 @@ bool CRunRecorder::CatchUp() {
 void CRunRecorder::BeginRun() {
     const int nTab = m_engine.Mode();
     m_nRunTab = nTab;
-    const JOURNAL_RUN_START start = DescribeRun(m_doc, nTab, m_property, m_ulModel, m_strInstrument);
+    JOURNAL_RUN_START start = DescribeRun(m_doc, nTab, m_property, m_instrument.m_ulModel, m_strInstrument);
+    start.m_strWho = OperatorName(m_property);
+    const CALIBRATION_CHECK calibration = m_pGate ? m_pGate->LastCheck() : CALIBRATION_CHECK();
+    start.m_equipment = EquipmentToJson(start.m_strWho, m_instrument, calibration, start.m_source);
     const std::vector<JOURNAL_STEP> marked = MarkedSteps(m_doc, nTab);
     const int nHandle = int(m_aIds.size());
     m_aIds.push_back(-1);
@@ -233,6 +247,16 @@ void CRunRecorder::OnStepStarted(int nEntry, int nStep) {
             BeginRun();
         }
         m_bRunning = true;
+        // A START past the calibration date, with the operator's reason.
+        const QString reason = m_pGate ? m_pGate->TakeReason() : QString();
+        if (!reason.isEmpty()) {
+            const int nHandle = m_nRun;
+            const qint64 msAt = m_clock.NowMs();
+            const QString who = OperatorName(m_property);
+            Write([this, nHandle, reason, msAt, who] {
+                return m_journal.Note(IdOf(nHandle), QStringLiteral("calibration-override"), reason, msAt, who);
+            });
+        }
     }
     const int nHandle = m_nRun;
     const qint64 msAt = m_clock.NowMs();
@@ -304,7 +328,10 @@ void CRunRecorder::OnStepsChanged(int nTab, int nEntry, int nFirst, int nLast, c
     }
     const int nHandle = last.nRun;
     const qint64 msAt = m_clock.NowMs();
-    Write([this, nHandle, steps, strKind, msAt] { return m_journal.SetSteps(IdOf(nHandle), steps, strKind, msAt); });
+    const QString who = OperatorName(m_property);
+    Write([this, nHandle, steps, strKind, who, msAt] {
+        return m_journal.SetSteps(IdOf(nHandle), steps, strKind, who, msAt);
+    });
 }
 
 void CRunRecorder::Adopt(int nTab, qint64 nRun) {

@@ -2,6 +2,7 @@
 
 #include "instrument/Clock.h"
 #include "journal/Journal.h"
+#include "journal/JournalRun.h"
 #include "run/RunEngine.h"
 
 #include <QByteArray>
@@ -22,6 +23,7 @@ class COperatorDialog;
 class CEutMonitor;
 struct EUT_ANOMALY;
 struct STEP_EUT;
+class CCalibrationGate;
 
 // Keeps the journal of the runs made through one run engine: the start of a
 // run, each step's start and end, pauses, instrument errors, how the run ended,
@@ -49,7 +51,10 @@ public:
     void SetEutMonitor(CEutMonitor* pMonitor);
 
     // The instrument the runs use (model type and how it was reached).
-    void SetInstrument(uint32_t ulModel, const QString& strIdentity);
+    void SetInstrument(const INSTRUMENT_INFO& instrument);
+    // What the calibration was at each START, and the reasons given to start
+    // past its date; none: not recorded.
+    void SetCalibrationGate(CCalibrationGate* pGate) { m_pGate = pGate; }
     // A run brought back onto its tab: later judgments on that tab belong to
     // it, and a START of the same test goes on with it.
     void Adopt(int nTab, qint64 nRun);
@@ -59,6 +64,9 @@ public:
     // The journal id of the run being made or waiting between steps; -1 when
     // none (or while the journal has not yet taken its start).
     qint64 OpenRun() const;
+    // The journal id of the last run of a tab while the tab still shows its
+    // test, and the journal holds all of it; -1 otherwise.
+    qint64 RunOnScreen(int nTab) const;
     // Writes the journal has not taken yet.
     int Behind() const { return int(m_pending.size()); }
     // Tries the writes kept back once more; true when none is left.
@@ -97,8 +105,9 @@ private:
     std::unique_ptr<CClockTimer> m_pRetry;
     std::unique_ptr<CClockTimer> m_pEutFlush;
     std::vector<JOURNAL_EVENT> m_eutLines;
-    uint32_t m_ulModel = 0;
+    INSTRUMENT_INFO m_instrument;
     QString m_strInstrument;
+    CCalibrationGate* m_pGate = nullptr;
 
     // Runs are known by a handle (an index here) until the journal gives them an id.
     std::vector<qint64> m_aIds;

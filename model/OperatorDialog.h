@@ -22,6 +22,9 @@ public:
     virtual bool AskYesNo(const QString& strText) = 0;
     // A question with Yes, No and Cancel.
     virtual Answer AskYesNoCancel(const QString& strText) = 0;
+    // A question answered with a reason the operator types (OK and Cancel);
+    // empty when cancelled or left empty.
+    virtual QString AskReason(const QString& strText) = 0;
     // An existing file to open; empty when cancelled. Filters are in Qt's form
     // ("TORVEX Files (*.tvx)").
     virtual QString OpenFileName(const QString& strTitle, const QStringList& filters) = 0;

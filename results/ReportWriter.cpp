@@ -529,6 +529,9 @@ CReportFile::CReportFile(const CReportData& data) : m_pBook(std::make_unique<WOR
     m_data.m_ulMachineType = data.m_ulMachineType;
     m_data.m_timeStart = data.m_timeStart;
     m_data.m_strSeqFileName = data.m_strSeqFileName;
+    m_data.m_nJournalRun = data.m_nJournalRun;
+    m_data.m_nJournalRecord = data.m_nJournalRecord;
+    m_data.m_strJournalHead = data.m_strJournalHead;
 }
 
 CReportFile::~CReportFile() {
@@ -592,6 +595,16 @@ bool CReportFile::Begin(const QString& strFolder) {
     if (!m_pBook->m_pBook) return Fail(QString::fromUtf8(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)));
     m_pBook->m_pTop = workbook_add_format(m_pBook->m_pBook);
     format_set_align(m_pBook->m_pTop, LXW_ALIGN_VERTICAL_TOP);
+    // What ties the report to the journal, where an auditor finds it
+    // (File > Properties > Custom) without a cell of the report changing.
+    if (!m_data.m_strJournalHead.isEmpty()) {
+        lxw_workbook* pBook = m_pBook->m_pBook;
+        const QByteArray head = m_data.m_strJournalHead.toUtf8();
+        if (workbook_set_custom_property_number(pBook, kJournalRunProperty, double(m_data.m_nJournalRun)) ||
+            workbook_set_custom_property_number(pBook, kJournalRecordProperty, double(m_data.m_nJournalRecord)) ||
+            workbook_set_custom_property_string(pBook, kJournalHeadProperty, head.constData()))
+            return Fail(QStringLiteral("cannot set the workbook's properties"));
+    }
     return AddSheet(QCoreApplication::translate("ReportWriter", "試験条件"), &m_pBook->m_pFirst);
 }
 
@@ -791,6 +804,10 @@ int32_t WriteSequenceFileReport(CTorvexDoc& doc, const QString& strSeqPath, cons
     if (pstrError) *pstrError = report.Error();
     return FILE_REPORT_NOT_WRITTEN;
 }
+
+const char kJournalRunProperty[] = "TORVEX journal run";
+const char kJournalRecordProperty[] = "TORVEX journal record";
+const char kJournalHeadProperty[] = "TORVEX journal chain head";
 
 QString ReportFolder() {
     return ProgramDocumentsFolder() + QStringLiteral("/REPORT");

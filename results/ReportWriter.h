@@ -34,6 +34,12 @@ public:
     qint64 m_timeStart = 0;
     // SEQUENCE only: the sequence file's name without folder, or "無題".
     QString m_strSeqFileName;
+    // The run's journal record, when the report is of a journalled run: its id
+    // and chain head (its last record and that record's SHA-256 in hex). They
+    // go into the workbook's custom document properties, never into its cells.
+    qint64 m_nJournalRun = 0;
+    qint64 m_nJournalRecord = 0;
+    QString m_strJournalHead;
 };
 
 // The report of the active tab: STANDARD its condition, MANUAL its condition (not
@@ -121,6 +127,11 @@ int32_t WriteSequenceFileReport(CTorvexDoc& doc, const QString& strSeqPath, cons
 
 // Where reports are kept: <documents>/Kelvora/TORVEX_Pilot/REPORT (not created here).
 QString ReportFolder();
+
+// The names of the workbook's custom properties that tie a report to the journal.
+extern const char kJournalRunProperty[];    // "TORVEX journal run"
+extern const char kJournalRecordProperty[]; // "TORVEX journal record"
+extern const char kJournalHeadProperty[];   // "TORVEX journal chain head"
 
 // The file name of a report written at a time: "20240131_093005_MANUAL.xlsx".
 QString ReportFileName(int32_t nTestType, const QDateTime& time);

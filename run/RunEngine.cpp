@@ -1,5 +1,6 @@
 #include "run/RunEngine.h"
 
+#include "config/CalibrationGate.h"
 #include "config/SettingsLogic.h"
 #include "config/TestProperty.h"
 #include "files/TorvexDoc.h"
@@ -455,7 +456,11 @@ CRunEngine::Task CRunEngine::NewStart() {
         co_return;
     }
 
-    if (m_bStopRequest || !m_dialog.AskOkCancel(QCoreApplication::translate("RunEngine", "試験を開始します。"))) {
+    // An instrument past its calibration date starts only with the operator's reason.
+    if (m_bStopRequest ||
+        (m_pCalibrationGate &&
+         !m_pCalibrationGate->Admit(m_dialog, QDateTime::fromMSecsSinceEpoch(m_clock.NowMs()).date())) ||
+        !m_dialog.AskOkCancel(QCoreApplication::translate("RunEngine", "試験を開始します。"))) {
         m_bStarting = false;
         const Status st2 = co_await GetStatus();
         if (st2.bOk) SetLineIndicator(st2.ucStatus & STATUS_LINE_ON);

@@ -27,6 +27,7 @@ namespace torvex {
 class CTorvexDoc;
 class CTestProperty;
 class COperatorDialog;
+class CCalibrationGate;
 
 // What the run panel is doing.
 enum class RunState : int32_t { Idle = 0, Paused = 1, Running = 2 };
@@ -120,6 +121,8 @@ public:
     // step's. Without one the engine's judgment stands.
     using StepJudge = std::function<int32_t(CExecData* pStep, int32_t nJudge)>;
     void SetStepJudge(StepJudge fnJudge) { m_fnJudge = std::move(fnJudge); }
+    // Asked at every new start before the start question; none: no gate.
+    void SetCalibrationGate(CCalibrationGate* pGate) { m_pCalibrationGate = pGate; }
 
     // The poll period (200 ms); long soak runs in the tests use a shorter one.
     void SetPollInterval(int nMs);
@@ -341,6 +344,7 @@ private:
     bool m_bManualLogOwed = true;
     bool m_bRetryingStop = false;
     QString m_strLogFolderOverride;
+    CCalibrationGate* m_pCalibrationGate = nullptr;
     int64_t m_lShownTestTime = 0;
     int64_t m_lShownTotal = 0;
     int64_t m_lShownRemaining = 0;

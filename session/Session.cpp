@@ -2,14 +2,40 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QSerialPortInfo>
 
 #include "config/TorvexCntlLink.h"
+#include "journal/JournalExport.h"
 #include "instrument/TorvexCntl.h"
 #include "journal/JournalRun.h"
 #include "model/ScreenRules.h"
 #include "model/StepExpansion.h"
 
 namespace torvex {
+
+namespace {
+
+// What the system tells of the USB adapter behind the port in use (read from
+// the system's device list; the port is not opened): nothing for a port that
+// is not one, such as the simulator's.
+void DescribeUsb(INSTRUMENT_INFO& info) {
+    if (info.m_strPort.isEmpty()) return;
+    const QString device = QFileInfo(info.m_strPort).canonicalFilePath();
+    const auto ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo& p : ports) {
+        if (p.systemLocation() != info.m_strPort && p.systemLocation() != device) continue;
+        info.m_bUsb = p.hasVendorIdentifier() && p.hasProductIdentifier();
+        info.m_uVendorId = p.vendorIdentifier();
+        info.m_uProductId = p.productIdentifier();
+        info.m_strUsbSerial = p.serialNumber();
+        info.m_strManufacturer = p.manufacturer();
+        info.m_strDescription = p.description();
+        return;
+    }
+}
+
+} // namespace
 
 CSession::CSession(COperatorDialog& dialog, QObject* pParent)
     : CSession(dialog, std::make_unique<CInstrumentThread>(), CClock::Real(), pParent) {}
@@ -23,6 +49,7 @@ CSession::CSession(COperatorDialog& dialog, std::unique_ptr<CInstrumentQueue> pI
     WireEutMonitor();
     m_pSequence = std::make_unique<CSequenceListLogic>(m_doc, *m_pEngine, m_property, m_dialog);
     m_pLink = std::make_unique<CTorvexCntlLink>(*m_pInstrument);
+    m_pEngine->SetCalibrationGate(&m_gate);
     connect(m_pEngine.get(), &CRunEngine::instrumentLost, this, [this] { SetNotConnected(true); });
     // The run moves the sequence list through its logic, never through a screen.
     CSequenceListLogic* pSequence = m_pSequence.get();
@@ -70,11 +97,25 @@ bool CSession::OpenJournal(const QString& strFolder) {
                                                      m_dialog, m_clock);
         m_pRecorder->SetEutMonitor(m_pEut.get());
     }
-    const LinkHealth health = m_pInstrument->Health();
-    m_pRecorder->SetInstrument(uint32_t(m_nMachineType),
-                               InstrumentIdentity(uint32_t(m_nMachineType), m_nHWVersion, health.strPort,
-                                                  !NotConnected() && health.bOpen));
+    m_pRecorder->SetInstrument(InstrumentInfo());
+    m_pRecorder->SetCalibrationGate(&m_gate);
     return m_journal.IsOpen() || m_journal.Open(strFolder);
+}
+
+void CSession::TieReport(CReportData& data, int nTab) const {
+    if (m_pRecorder) TieReportToRun(data, m_journal, m_pRecorder->RunOnScreen(nTab));
+}
+
+INSTRUMENT_INFO CSession::InstrumentInfo() const {
+    const LinkHealth health = m_pInstrument->Health();
+    INSTRUMENT_INFO info;
+    info.m_ulModel = uint32_t(m_nMachineType);
+    info.m_nHWVersion = m_nHWVersion;
+    info.m_bConnected = !NotConnected() && health.bOpen;
+    info.m_strIdentity = m_strIdentity;
+    info.m_strPort = health.strPort;
+    DescribeUsb(info);
+    return info;
 }
 
 void CSession::SetUpStandardCondition() {
@@ -97,6 +138,7 @@ struct CSession::DISCOVERY {
     bool bFound = false;
     int32_t nHWVersion = 0;
     int32_t nModelType = 0;
+    QString strIdentity;
     QList<CTorvexCntl::PortProblem> problems;
 };
 
@@ -120,6 +162,8 @@ void CSession::StartDiscovery(bool bAskModel) {
             pDiscovery->bFound = c.Connect();
             pDiscovery->problems = c.m_portProblems;
             pDiscovery->nHWVersion = c.m_nHWVersion;
+            // The search's last query was the "QA" that found the instrument.
+            if (pDiscovery->bFound) pDiscovery->strIdentity = c.m_protocol.m_strReply;
             if (pDiscovery->bFound && bAskModel) c.GetModelType(pDiscovery->nModelType);
             return 0;
         },
@@ -133,6 +177,7 @@ bool CSession::EndConnect(int32_t& nModelType) {
     while (!pDiscovery->bDone)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     m_nHWVersion = pDiscovery->nHWVersion;
+    m_strIdentity = pDiscovery->strIdentity;
     m_portProblems = pDiscovery->problems;
     nModelType = pDiscovery->nModelType;
     return pDiscovery->bFound;
@@ -157,7 +202,10 @@ RECONNECT_OUTCOME CSession::Reconnect() {
     const RECONNECT_OUTCOME outcome = torvex::Reconnect(*m_pLink, m_nMachineType, m_dialog);
     if (outcome == RECONNECT_CONNECTED) {
         m_nHWVersion = m_pLink->HWVersion();
+        m_strIdentity = m_pLink->Identity();
         SetNotConnected(false);
+        // The next runs name the instrument as it is now reached.
+        if (m_pRecorder) m_pRecorder->SetInstrument(InstrumentInfo());
     }
     return outcome;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/CalibrationGate.h"
 #include "config/CalibrationSetting.h"
 #include "eut/EutMonitor.h"
 #include "config/InstrumentLink.h"
@@ -43,6 +44,10 @@ public:
     CTorvexDoc& Doc() { return m_doc; }
     CTestProperty& Property() { return m_property; }
     CCalibrationSetting& Calibration() { return m_calib; }
+    // Asked at every START: refuses it past the calibration date unless the operator gives a reason.
+    CCalibrationGate& CalibrationGate() { return m_gate; }
+    // The instrument as the journal records it: model, "QA" answer, port and USB adapter.
+    INSTRUMENT_INFO InstrumentInfo() const;
     CRunEngine& Engine() { return *m_pEngine; }
     CSequenceListLogic& Sequence() { return *m_pSequence; }
     // What the settings page needs of the instrument.
@@ -54,6 +59,9 @@ public:
     CEutMonitor& Eut() { return *m_pEut; }
     // Records the runs from now on (once the instrument is known); null before.
     CRunRecorder* Recorder() const { return m_pRecorder.get(); }
+    // A report of the test a tab shows names the journalled run it is, and
+    // that run's chain head, when the tab still shows it whole.
+    void TieReport(CReportData& data, int nTab) const;
     // Opens the journal and starts recording runs into it; a journal that
     // cannot be used is told to the operator once and never stops a test.
     bool OpenJournal(const QString& strFolder = CJournal::DefaultFolder());
@@ -114,6 +122,7 @@ private:
     CTorvexDoc m_doc;
     CTestProperty m_property;
     CCalibrationSetting m_calib;
+    CCalibrationGate m_gate;
     CJournal m_journal;
     CJudgmentStore m_judgments{m_doc};
     std::unique_ptr<CEutMonitor> m_pEut; // before the engine: it asks it for judgments
@@ -123,6 +132,7 @@ private:
     std::unique_ptr<CInstrumentLink> m_pLink;
     int32_t m_nMachineType = 0;
     int32_t m_nHWVersion = 0;
+    QString m_strIdentity; // the instrument's answer to "QA" when it was found
     QList<CTorvexCntl::PortProblem> m_portProblems;
 };
 

@@ -53,6 +53,10 @@ public:
         m_texts << strText;
         return Yes;
     }
+    QString AskReason(const QString& strText) override {
+        m_texts << strText;
+        return QStringLiteral("simulated run");
+    }
     QString OpenFileName(const QString&, const QStringList&) override { return {}; }
     QString SaveFileName(const QString&, const QString&, const QStringList&, const QString&) override { return {}; }
 
@@ -134,6 +138,7 @@ public:
         CheckStarts();
         CheckRecords();
         CheckTestLog();
+        CheckChain();
         Results();
         session.Engine().Close();
         return m_res;
@@ -451,6 +456,16 @@ private:
                     differs = QStringLiteral("entry %1 step %2 at %3 V").arg(e + 1).arg(i + 1).arg(pGot->m_listExec[i].m_lVolt);
         }
         if (!differs.isEmpty()) Violation("I4", QStringLiteral("the test log differs: %1").arg(differs));
+    }
+
+    // I7: the run's records chain to those before them, and its rows are what they say.
+    void CheckChain() {
+        CJournal& journal = m_pSession->Journal();
+        for (const JOURNAL_RUN& j : journal.ListRuns()) {
+            if (j.m_nId <= m_nLastRunBefore) continue;
+            const JOURNAL_VERIFICATION v = journal.Verify(j.m_nId);
+            if (!v.m_bIntact) Violation("I7", QStringLiteral("journal run %1: %2").arg(j.m_nId).arg(v.m_strProblem));
+        }
     }
 
     void Results() {

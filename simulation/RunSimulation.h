@@ -37,7 +37,9 @@ struct SIMULATION_RESULT {
 //   I4 the run's records agree on every step: console, document, report,
 //      test log and journal (or the operator was told the journal is behind);
 //   I5 the run ends in bounded virtual time;
-//   I6 when the line is lost while output is on, the operator is told so.
+//   I6 when the line is lost while output is on, the operator is told so;
+//   I7 the run's journal records chain to those before them, and its rows
+//      (run, data, steps) are what its records say.
 class CRunSimulation {
 public:
     // strFolder: where the journal and the test logs go (kept between runs).

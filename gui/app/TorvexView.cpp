@@ -437,9 +437,10 @@ bool CTorvexView::IsManualSaveEnabled() const {
 
 void CTorvexView::OutputReport() {
     if (!ScreensEnabled()) return;
-    const std::optional<CReportData> data =
+    std::optional<CReportData> data =
         CollectReport(m_session.Doc(), m_nTab, m_session.Property(), uint32_t(m_session.MachineType()));
     if (!data) return; // SETTINGS, or an empty sequence list: nothing to report
+    m_session.TieReport(*data, m_nTab);
     SaveAndOpenReport(*data, m_session.Dialog());
 }
 

@@ -1,5 +1,6 @@
 #include "gui/config/SettingsDlg.h"
 
+#include "config/CalibrationGate.h"
 #include "config/CalibrationSetting.h"
 #include "config/IniKeys.h"
 #include "config/InstrumentLink.h"
@@ -108,6 +109,7 @@ CSettingsDlg::CSettingsDlg(CSession& session, QWidget* pParent)
             [this](bool bOn) { m_session.Calibration().SetNotice1(bOn); });
     connect(m_pNotice2, &QCheckBox::toggled, this,
             [this](bool bOn) { m_session.Calibration().SetNotice2(bOn); });
+    connect(m_pRefuseOverdue, &QCheckBox::toggled, this, [](bool bOn) { CCalibrationGate::SetEnabled(bOn); });
     connect(m_pDays1, &CLeaveLineEdit::left, this, [this] { OnPeriodLeft(1); });
     connect(m_pDays2, &CLeaveLineEdit::left, this, [this] { OnPeriodLeft(2); });
     connect(m_pChangeLast, &QPushButton::clicked, this, &CSettingsDlg::OnChangeLastDate);
@@ -232,7 +234,11 @@ QWidget* CSettingsDlg::MakeCalibrationGroup() {
     m_pChangeNext->setToolTip(tr("カレンダーで選んだ日を校正予定日にします。"));
     CTooltipSwitch::MarkSwitchable(m_pChangeLast);
     CTooltipSwitch::MarkSwitchable(m_pChangeNext);
-    pGrid->setRowStretch(6, 1);
+    m_pRefuseOverdue = new QCheckBox(tr("校正予定日を過ぎたら、理由の入力なしに試験を開始しない"), pGroup);
+    m_pRefuseOverdue->setToolTip(tr("入力された理由は試験履歴に記録されます。"));
+    CTooltipSwitch::MarkSwitchable(m_pRefuseOverdue);
+    pGrid->addWidget(m_pRefuseOverdue, 6, 0, 1, 4);
+    pGrid->setRowStretch(7, 1);
 
     m_pCalendar = new QCalendarWidget(pGroup);
     m_pCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -403,6 +409,7 @@ void CSettingsDlg::FillControls() {
     m_pDays2->setText(QString::number(calib.m_nDays2));
     m_pLastDate->setText(FormatCalDate(calib.m_nLastYear, calib.m_nLastMonth, calib.m_nLastDay));
     m_pNextDate->setText(FormatCalDate(calib.m_nNextYear, calib.m_nNextMonth, calib.m_nNextDay));
+    m_pRefuseOverdue->setChecked(CCalibrationGate::Enabled());
 
     m_logSetting.LoadLogSetting();
     m_pLogOn->setChecked(m_logSetting.m_bLogOn);

@@ -60,6 +60,7 @@ public:
     QPushButton* m_pChangeLast = nullptr;
     QLabel* m_pNextDate = nullptr;
     QPushButton* m_pChangeNext = nullptr;
+    QCheckBox* m_pRefuseOverdue = nullptr;
     QCalendarWidget* m_pCalendar = nullptr;
     QCheckBox* m_pLogOn = nullptr;
     QLabel* m_pLogFolder = nullptr;

@@ -5,6 +5,7 @@
 #include "gui/widgets/ReportList.h"
 #include "gui/widgets/ScreenFit.h"
 #include "instrument/TorvexCntl.h"
+#include "journal/JournalExport.h"
 #include "journal/JournalRun.h"
 #include "model/ExecData.h"
 #include "model/OperatorDialog.h"
@@ -124,6 +125,11 @@ CHistoryDlg::CHistoryDlg(CJournal& journal, COperatorDialog& dialog, QWidget* pP
     pSplit->setStretchFactor(0, 3);
     pSplit->setStretchFactor(1, 2);
 
+    // What ties the run's report to the journal, to be read out or copied.
+    m_pRecord = new QLabel(this);
+    m_pRecord->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pRecord->setFont(UiFont(12));
+
     m_pReport = new QPushButton(tr("試験データ出力"), this);
     auto* pClose = new QPushButton(tr("閉じる"), this);
     auto* pButtons = new QHBoxLayout;
@@ -134,6 +140,7 @@ CHistoryDlg::CHistoryDlg(CJournal& journal, COperatorDialog& dialog, QWidget* pP
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pFilters);
     pLayout->addWidget(pSplit, 1);
+    pLayout->addWidget(m_pRecord);
     pLayout->addLayout(pButtons);
 
     connect(m_pUseDates, &QCheckBox::toggled, this, [this](bool b) {
@@ -196,9 +203,12 @@ bool CHistoryDlg::SelectRun(qint64 nRun) {
 
 void CHistoryDlg::ShowSteps() {
     m_pStepModel->removeRows(0, m_pStepModel->rowCount());
+    m_pRecord->clear();
     const qint64 nRun = SelectedRun();
     m_pReport->setEnabled(nRun >= 0);
     if (nRun < 0) return;
+    const std::vector<JOURNAL_AMENDMENT> amendments = m_journal.Amendments(nRun);
+    ShowRecord(nRun, amendments.size());
     const std::optional<JOURNAL_RUN> run = m_journal.Run(nRun);
     if (!run) return;
     const std::vector<JOURNAL_STEP> touched = m_journal.Steps(nRun);
@@ -219,18 +229,47 @@ void CHistoryDlg::ShowSteps() {
                  Cell(found == times.end() ? QString() : TimeText(found->second->m_msEnded))});
         }
     }
+    // Each amended step tells what it was, when and who changed it.
+    for (const JOURNAL_AMENDMENT& a : amendments) {
+        int nRow = 0;
+        for (size_t e = 0; e < tests.size() && e < size_t(a.m_nEntry); ++e)
+            nRow += int(tests[e].m_listExec.size());
+        nRow += a.m_nStep;
+        if (a.m_nEntry >= int(tests.size()) || nRow >= m_pStepModel->rowCount()) continue;
+        CExecData before, after;
+        before.m_nJudge = a.m_nJudgeBefore;
+        after.m_nJudge = a.m_nJudgeAfter;
+        const QString line = tr("%1 %2：%3 → %4、「%5」→「%6」")
+                                 .arg(TimeText(a.m_msAt), a.m_strWho, before.GetText(COL_JUDGE),
+                                      after.GetText(COL_JUDGE), a.m_strCommentBefore, a.m_strCommentAfter);
+        for (int nColumn : {2, 3}) {
+            QStandardItem* pItem = m_pStepModel->item(nRow, nColumn);
+            pItem->setToolTip(pItem->toolTip().isEmpty() ? tr("変更の記録：") + "\n" + line
+                                                         : pItem->toolTip() + "\n" + line);
+        }
+    }
     m_pSteps->resizeColumnsToContents();
+}
+
+void CHistoryDlg::ShowRecord(qint64 nRun, size_t nAmended) {
+    const JOURNAL_HEAD head = m_journal.RunHead(nRun);
+    if (!head.IsValid()) return;
+    m_pRecord->setText(tr("記録の末尾：レコード %1　SHA-256 %2　後からの変更 %3 件")
+                           .arg(head.m_nRecord)
+                           .arg(HashText(head.m_hash))
+                           .arg(nAmended));
 }
 
 void CHistoryDlg::OutputReport() {
     const qint64 nRun = SelectedRun();
     if (nRun < 0) return;
     const std::optional<JOURNAL_RUN> run = m_journal.Run(nRun);
-    const std::optional<CReportData> data = run ? ReportOfRun(*run, m_journal.Steps(nRun)) : std::nullopt;
+    std::optional<CReportData> data = run ? ReportOfRun(*run, m_journal.Steps(nRun)) : std::nullopt;
     if (!data) {
         m_dialog.Message(tr("この試験の試験データを作成できません。"));
         return;
     }
+    TieReportToRun(*data, m_journal, nRun);
     // As the step list's own report.
     SaveAndOpenReport(*data, m_dialog);
 }

@@ -8,6 +8,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStandardItemModel;
@@ -35,6 +36,7 @@ public:
     QTableView* Runs() const { return m_pRuns; }
     QTableView* Steps() const { return m_pSteps; }
     QPushButton* ReportButton() const { return m_pReport; }
+    QLabel* RecordLabel() const { return m_pRecord; }
     QLineEdit* FileFilter() const { return m_pFile; }
     QComboBox* OutcomeFilter() const { return m_pOutcome; }
     QCheckBox* DateFilter() const { return m_pUseDates; }
@@ -43,6 +45,8 @@ public:
 
 private:
     void ShowSteps();
+    // The run's chain head and how many of its judgments and comments were changed later.
+    void ShowRecord(qint64 nRun, size_t nAmended);
     qint64 SelectedRun() const;
 
     CJournal& m_journal;
@@ -55,6 +59,7 @@ private:
     QTableView* m_pRuns;
     QTableView* m_pSteps;
     QPushButton* m_pReport;
+    QLabel* m_pRecord;
     QStandardItemModel* m_pRunModel;
     QStandardItemModel* m_pStepModel;
     std::vector<JOURNAL_RUN> m_runs;

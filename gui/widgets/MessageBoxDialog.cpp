@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace torvex {
@@ -50,6 +51,14 @@ COperatorDialog::Answer CMessageBoxDialog::AskYesNoCancel(const QString& strText
     default: // Esc and the close box cancel
         return Cancel;
     }
+}
+
+QString CMessageBoxDialog::AskReason(const QString& strText) {
+    QInputDialog box(m_pParent);
+    box.setWindowTitle(BoxTitle());
+    box.setLabelText(strText);
+    box.setInputMode(QInputDialog::TextInput);
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
 QString CMessageBoxDialog::OpenFileName(const QString& strTitle, const QStringList& filters) {

@@ -21,6 +21,7 @@ public:
     bool AskOkCancel(const QString& strText) override;
     bool AskYesNo(const QString& strText) override;
     Answer AskYesNoCancel(const QString& strText) override;
+    QString AskReason(const QString& strText) override;
     QString OpenFileName(const QString& strTitle, const QStringList& filters) override;
     QString SaveFileName(const QString& strTitle, const QString& strProposed, const QStringList& filters,
                          const QString& strDefaultSuffix) override;

@@ -1,8 +1,12 @@
+#include "config/CalibrationGate.h"
+#include "config/CalibrationSetting.h"
+#include "journal/Journal.h"
 #include "results/ReportReader.h"
 #include "support/TorvexProcess.h"
 
 #include <QDir>
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -111,6 +115,102 @@ TEST(CliJournal, KilledRunKeepsItsJudgments) {
     EXPECT_EQ(book.Text(1, "B6"), QStringLiteral("------"));
 }
 
+// What an auditor does with a run: the journal verifies, the run exports
+// whole with who ran it with what, and its report names the chain head the
+// journal still holds; a record removed from the end is then found.
+TEST(CliJournal, AnAuditorChecksARunAgainstItsReport) {
+    QTemporaryDir logs;
+    const QString report = logs.path() + "/run.xlsx";
+    const TORVEX_RUN run = RunTorvex({"run", kExamples + "three_steps.tvx", "--simulate", "--time-scale", "50",
+                                      "--yes", "--log-folder", logs.path(), "--report", report});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    const TORVEX_RUN verify = RunTorvex({"history", "verify"});
+    EXPECT_EQ(verify.exitCode, 0) << verify.out.toStdString() << verify.err.toStdString();
+    EXPECT_TRUE(verify.out.startsWith("intact: ")) << verify.out.toStdString();
+
+    const TORVEX_RUN exported = RunTorvex({"history", "export", "1", "--format", "json"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    const QJsonObject doc = QJsonDocument::fromJson(exported.out.toUtf8()).object();
+    const QJsonObject equipment = doc["equipment"].toObject();
+    EXPECT_FALSE(equipment["operator"].toString().isEmpty());
+    EXPECT_FALSE(equipment["program"].toObject()["build"].toString().isEmpty());
+    EXPECT_FALSE(equipment["instrument"].toObject()["identity"].toString().isEmpty()) << exported.out.toStdString();
+    EXPECT_FALSE(equipment["port"].toObject()["path"].toString().isEmpty());
+    EXPECT_EQ(equipment["sourceSha256"].toString().size(), 64);
+    EXPECT_EQ(doc["steps"].toArray().size(), 3);
+    EXPECT_TRUE(doc["chain"].toObject()["intact"].toBool());
+    const QString head = doc["chain"].toObject()["head"].toObject()["sha256"].toString();
+    ASSERT_EQ(head.size(), 64);
+
+    // The head the report carries is the run's head in the journal.
+    QProcess props;
+    props.start("/usr/bin/python3", {"-c", "import sys, zipfile; print(zipfile.ZipFile(sys.argv[1])"
+                                           ".read('docProps/custom.xml').decode())",
+                                     report});
+    ASSERT_TRUE(props.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(props.readAllStandardOutput()).contains(head));
+    const TORVEX_RUN show = RunTorvex({"history", "show", "1"});
+    EXPECT_TRUE(show.err.contains(head)) << show.err.toStdString();
+    EXPECT_EQ(RunTorvex({"history", "verify", "1", "--head", head.toUpper()}).exitCode, 0);
+
+    // The run's last record and the head removed together: the rest still
+    // chains, but the report's head is no longer there.
+    const QString journal = CJournal::DefaultFolder() + "/" + CJournal::FileName();
+    QProcess sqlite;
+    sqlite.start("sqlite3", {journal, "DELETE FROM events WHERE id = (SELECT max(id) FROM events);"
+                                      " UPDATE chain_head SET last = (SELECT max(id) FROM events),"
+                                      " hash = (SELECT hash FROM events ORDER BY id DESC LIMIT 1)"});
+    ASSERT_TRUE(sqlite.waitForFinished(30000));
+    const TORVEX_RUN cut = RunTorvex({"history", "verify", "--head", head});
+    EXPECT_EQ(cut.exitCode, 1) << cut.out.toStdString();
+    EXPECT_TRUE(cut.out.startsWith("not intact: ")) << cut.out.toStdString();
+}
+
+// With the calibration gate on and the due date passed, START is refused
+// unless a reason is given; the journal keeps the reason and what the
+// calibration was. Gate off, the same run starts without a question.
+TEST(CliJournal, ACalibrationPastItsDateStartsOnlyWithAReason) {
+    CCalibrationSetting().SaveNextDate(2020, 1, 31);
+    QTemporaryDir logs;
+    const QStringList args = {"run", kExamples + "three_steps.tvx", "--simulate", "--time-scale", "50",
+                              "--yes", "--log-folder", logs.path()};
+    const auto lastRun = [] {
+        const QList<QJsonObject> runs = JsonLines(RunTorvex({"history", "--format", "json"}).out);
+        return runs.isEmpty() ? QJsonObject() : runs.first();
+    };
+
+    const TORVEX_RUN open = RunTorvex(args);
+    EXPECT_EQ(open.exitCode, 0) << open.out.toStdString();
+    EXPECT_FALSE(open.out.contains("question: " + QStringLiteral("校正予定日")));
+
+    CCalibrationGate::SetEnabled(true);
+    const TORVEX_RUN refused = RunTorvex(args);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.out.contains("refused (no --calibration-reason given)")) << refused.out.toStdString();
+    EXPECT_TRUE(refused.out.contains("not started")) << refused.out.toStdString();
+    EXPECT_EQ(lastRun()["id"].toInteger(), 1); // no run was journalled
+
+    const TORVEX_RUN reason = RunTorvex(args + QStringList{"--calibration-reason", "校正業者の引取り待ち"});
+    EXPECT_EQ(reason.exitCode, 0) << reason.out.toStdString();
+    const qint64 id = lastRun()["id"].toInteger();
+    EXPECT_EQ(id, 2);
+    const QJsonObject doc =
+        QJsonDocument::fromJson(RunTorvex({"history", "export", QString::number(id), "--format", "json"}).out.toUtf8())
+            .object();
+    const QJsonObject calibration = doc["equipment"].toObject()["calibration"].toObject();
+    EXPECT_EQ(calibration["due"].toString(), "2020-01-31");
+    EXPECT_TRUE(calibration["passed"].toBool());
+    EXPECT_TRUE(calibration["refusesStart"].toBool());
+    EXPECT_EQ(calibration["reason"].toString(), QStringLiteral("校正業者の引取り待ち"));
+    bool bNoted = false;
+    for (const QJsonValue& r : doc["records"].toArray())
+        bNoted |= r["kind"].toString() == "calibration-override" &&
+                  r["text"].toString() == QStringLiteral("校正業者の引取り待ち") && !r["who"].toString().isEmpty();
+    EXPECT_TRUE(bNoted) << QJsonDocument(doc["records"].toArray()).toJson().toStdString();
+    EXPECT_EQ(RunTorvex({"run", "x.tvx", "--simulate", "--calibration-reason", " "}).exitCode, 2);
+}
+
 // Exit codes of the journal's commands.
 TEST(CliJournal, ExitCodes) {
     const struct {
@@ -124,6 +224,12 @@ TEST(CliJournal, ExitCodes) {
         {{"history", "show"}, 2},
         {{"history", "show", "abc"}, 2},
         {{"report", "--run", "1"}, 2}, // no --out
+        {{"history", "verify"}, 1},    // no journal to verify
+        {{"history", "export", "7", "--format", "json"}, 1},
+        {{"history", "export", "7"}, 2}, // JSON only
+        {{"history", "verify", "abc"}, 2},
+        {{"history", "--amendments"}, 2},
+        {{"history", "show", "1", "--head", "00"}, 2},
     };
     for (const auto& c : cases) {
         const TORVEX_RUN r = RunTorvex(c.args);

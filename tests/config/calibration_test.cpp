@@ -1,8 +1,10 @@
 #include "SettingsFixture.h"
 
+#include "config/CalibrationGate.h"
 #include "config/CalibrationSetting.h"
 #include "config/ContactDefaults.h"
 #include "config/Profile.h"
+#include "support/ScriptedDialog.h"
 
 namespace torvex {
 
@@ -184,5 +186,42 @@ TEST_F(CalibrationTest, SavedDatesAndPeriodsChangeTheFileNotTheRecord) {
 }
 
 } // namespace
+
+// START past the due date with the gate on asks for a reason, and starts only
+// with one; the gate off, a date not passed (the due day itself counts as not
+// passed) or no date never asks.
+TEST_F(CalibrationTest, TheGateAsksForAReasonOnlyPastTheDueDateAndOnlyWhenOn) {
+    const struct {
+        bool gate;
+        QDate due; // invalid: not set
+        const char* reason; // typed, nullptr: cancelled
+        bool admitted, asked;
+    } cases[] = {
+        {false, kToday.addDays(-1), nullptr, true, false},
+        {true, kToday, nullptr, true, false},
+        {true, QDate(), nullptr, true, false},
+        {true, kToday.addDays(-1), nullptr, false, true},
+        {true, kToday.addDays(-1), "   ", false, true},
+        {true, kToday.addDays(-400), " 校正業者の引取り待ち ", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gate << " " << c.due.toString(Qt::ISODate).toStdString());
+        CCalibrationSetting().SaveNextDate(c.due.isValid() ? c.due.year() : 0, c.due.isValid() ? c.due.month() : 0,
+                                           c.due.isValid() ? c.due.day() : 0);
+        CCalibrationGate::SetEnabled(c.gate);
+        CScriptedDialog dialog;
+        if (c.reason) dialog.QueueReason(QString::fromUtf8(c.reason));
+        CCalibrationGate gate;
+        EXPECT_EQ(gate.Admit(dialog, kToday), c.admitted);
+        // A refusal is told.
+        EXPECT_EQ(dialog.m_log.size(), c.asked ? (c.admitted ? 1u : 2u) : 0u);
+        EXPECT_EQ(gate.LastCheck().m_bGate, c.gate);
+        EXPECT_EQ(gate.LastCheck().m_bPassed, c.due.isValid() && c.due < kToday);
+        const QString expected = c.admitted && c.asked ? QStringLiteral("校正業者の引取り待ち") : QString();
+        EXPECT_EQ(gate.LastCheck().m_strReason, expected);
+        EXPECT_EQ(gate.TakeReason(), expected);
+        EXPECT_TRUE(gate.TakeReason().isEmpty()); // the journal takes it once
+    }
+}
 
 } // namespace torvex

@@ -12,6 +12,7 @@
 #include "gui/results/ExecListDlg.h"
 #include "gui/screens/StandardDlg.h"
 #include "journal/Journal.h"
+#include "journal/JournalExport.h"
 #include "journal/JournalRun.h"
 #include "journal/SameWorkbook.h"
 #include "model/ScreenRules.h"
@@ -180,6 +181,13 @@ TEST_F(JournalWindowTest, HistoryWindowWritesTheReportOfARun) {
     EXPECT_EQ(history.Steps()->model()->rowCount(), 3);
     EXPECT_EQ(history.Steps()->model()->index(1, 2).data().toString(), QStringLiteral("不合格"));
     EXPECT_EQ(history.Steps()->model()->index(1, 3).data().toString(), QStringLiteral("EUT 再起動"));
+    // The judgment changed after the step ended shows what it was; the run's chain head is shown.
+    const QString amended = history.Steps()->model()->index(1, 2).data(Qt::ToolTipRole).toString();
+    EXPECT_TRUE(amended.contains(QStringLiteral("合格 → 不合格"))) << amended.toStdString();
+    EXPECT_TRUE(history.Steps()->model()->index(0, 2).data(Qt::ToolTipRole).toString().isEmpty());
+    EXPECT_TRUE(history.RecordLabel()->text().contains(
+        HashText(m_app->Session().Journal().RunHead(m_nRun).m_hash)))
+        << history.RecordLabel()->text().toStdString();
 
     history.FileFilter()->setText("no such file");
     EXPECT_EQ(history.Runs()->model()->rowCount(), 0);
@@ -197,7 +205,9 @@ TEST_F(JournalWindowTest, HistoryWindowWritesTheReportOfARun) {
     EXPECT_TRUE(opener.m_opened[0].startsWith(ReportFolder()));
     const QString again = HomeDir() + "/again.xlsx";
     CJournal& journal = m_app->Session().Journal();
-    ASSERT_TRUE(WriteReport(*ReportOfRun(*journal.Run(m_nRun), journal.Steps(m_nRun)), again));
+    CReportData data = *ReportOfRun(*journal.Run(m_nRun), journal.Steps(m_nRun));
+    TieReportToRun(data, journal, m_nRun);
+    ASSERT_TRUE(WriteReport(data, again));
     EXPECT_EQ(WorkbookDifference(opener.m_opened[0], again), QString());
     const REPORT_BOOK book = ReadReportBook(opener.m_opened[0]);
     EXPECT_EQ(book.Text(0, "C2"), QStringLiteral("Kelvora 試験所"));

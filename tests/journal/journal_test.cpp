@@ -179,7 +179,7 @@ TEST_F(JournalTest, ACrashedRunEndsAtItsLastEventAndAStepRunAgainKeepsItsAttempt
     ASSERT_GT(run, 0);
     EXPECT_TRUE(m_journal.StepStarted(run, 0, 0, 2000));
     EXPECT_TRUE(m_journal.StepEnded(run, 0, 0, JUDGE_FAIL, 3000));
-    EXPECT_TRUE(m_journal.SetSteps(run, {{0, 0, JUDGE_FAIL, QStringLiteral("煙"), -1, -1}}, "judgment", 3500));
+    EXPECT_TRUE(m_journal.SetSteps(run, {{0, 0, JUDGE_FAIL, QStringLiteral("煙"), -1, -1}}, "judgment", {}, 3500));
     EXPECT_EQ(m_journal.LastEventAt(run), 3500);
     EXPECT_TRUE(m_journal.EndRun(run, OUTCOME_ENDED, QByteArray(), m_journal.LastEventAt(run)));
     EXPECT_EQ(m_journal.Run(run)->m_msEnded, 3500);
@@ -265,7 +265,9 @@ TEST_F(JournalTest, RecorderFollowsRunsAndLaterJudgments) {
     engine.SetMode(MODE_MANUAL);
     CJudgmentStore store(f.doc);
     CRunRecorder recorder(m_journal, engine, f.doc, f.property, &store, dialog);
-    recorder.SetInstrument(MODEL_K2, "sim");
+    INSTRUMENT_INFO instrument;
+    instrument.m_ulModel = MODEL_K2;
+    recorder.SetInstrument(instrument);
 
     emit engine.stepStarted(-1, 0);
     emit engine.stepEnded(-1, 0, JUDGE_PASS);
@@ -507,7 +509,7 @@ TEST_F(JournalTest, JournalOfTheFirstLayoutIsReadAndBroughtUpToDate) {
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
         ASSERT_TRUE(q.exec("PRAGMA user_version") && q.next());
-        EXPECT_EQ(q.value(0).toInt(), 2);
+        EXPECT_EQ(q.value(0).toInt(), 3);
         EXPECT_FALSE(q.exec("SELECT source FROM runs")); // the runs table holds small rows only
         q = QSqlQuery();
         db.close();

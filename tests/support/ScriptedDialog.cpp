@@ -30,6 +30,14 @@ COperatorDialog::Answer CScriptedDialog::AskYesNoCancel(const QString& strText) 
     return Next(Yes);
 }
 
+QString CScriptedDialog::AskReason(const QString& strText) {
+    m_log.push_back({"reason", strText});
+    if (m_reasons.empty()) return {};
+    QString s = m_reasons.front();
+    m_reasons.pop_front();
+    return s;
+}
+
 QString CScriptedDialog::OpenFileName(const QString& strTitle, const QStringList&) {
     m_log.push_back({"open", strTitle});
     if (m_files.empty()) return {};

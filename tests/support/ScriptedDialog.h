@@ -14,7 +14,7 @@ namespace torvex {
 class CScriptedDialog : public COperatorDialog {
 public:
     struct Entry {
-        QString kind; // "message", "okcancel", "yesno", "yesnocancel", "open", "save"
+        QString kind; // "message", "okcancel", "yesno", "yesnocancel", "reason", "open", "save"
         QString text;
     };
 
@@ -22,11 +22,14 @@ public:
     // and file prompts get an empty name (cancel).
     void QueueAnswer(Answer a) { m_answers.push_back(a); }
     void QueueFile(const QString& path) { m_files.push_back(path); }
+    // A reason to type; when none is queued the question is cancelled.
+    void QueueReason(const QString& reason) { m_reasons.push_back(reason); }
 
     void Message(const QString& strText) override;
     bool AskOkCancel(const QString& strText) override;
     bool AskYesNo(const QString& strText) override;
     Answer AskYesNoCancel(const QString& strText) override;
+    QString AskReason(const QString& strText) override;
     QString OpenFileName(const QString& strTitle, const QStringList& filters) override;
     QString SaveFileName(const QString& strTitle, const QString& strProposed, const QStringList& filters,
                          const QString& strDefaultSuffix) override;
@@ -45,6 +48,7 @@ private:
     Answer Next(Answer fallback);
     std::deque<Answer> m_answers;
     std::deque<QString> m_files;
+    std::deque<QString> m_reasons;
 };
 
 } // namespace torvex
