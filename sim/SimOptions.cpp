@@ -2,6 +2,9 @@
 
 #include "cmdline/CommandLine.h"
 
+#include <QMap>
+#include <utility>
+
 namespace torvex {
 
 namespace {
@@ -18,6 +21,147 @@ bool ParseInt(const QString& strText, int& nValue) {
 bool ParseError(const QString& strText, int& nCode, int& nAtMs) {
     const QStringList parts = strText.split(u'@');
     return parts.size() == 2 && ParseInt(parts[0], nCode) && nCode > 0 && ParseInt(parts[1], nAtMs);
+}
+
+// Options whose value is a number of 0 or more.
+const std::pair<const char*, int SimOptions::*> kNumberOptions[] = {
+    {"--discharge-ms", &SimOptions::nDischargeMs},     {"--start-delay-ms", &SimOptions::nStartDelayMs},
+    {"--baud", &SimOptions::nBaud},                     {"--drop-acks", &SimOptions::nDropAcks},
+    {"--late-ack-ms", &SimOptions::nLateAckMs},         {"--bad-bcc", &SimOptions::nBadBccReplies},
+    {"--stray-bytes", &SimOptions::nStrayBytes},        {"--slow-bytes-ms", &SimOptions::nSlowByteMs},
+    {"--hangup-after", &SimOptions::nHangupAfter},      {"--hangup-at-ms", &SimOptions::nHangupAtMs},
+    {"--eut-fail-ms", &SimOptions::nEutFailAtMs},       {"--eut-fail-above", &SimOptions::nEutFailAboveVolts}};
+// Options whose value is a text taken as it is.
+const std::pair<const char*, QString SimOptions::*> kTextOptions[] = {{"--identity", &SimOptions::strIdentity},
+                                                                      {"--log", &SimOptions::strLogFile}};
+// The error options ("CODE@MS") and when their error comes.
+const std::pair<const char*, SimOptions::ErrorMode> kErrorOptions[] = {
+    {"--error", SimOptions::ERROR_IDLE},
+    {"--error-running", SimOptions::ERROR_RUNNING},
+    {"--error-ending", SimOptions::ERROR_RUNNING_ENDED}};
+
+bool ReadModel(const QString&, const QString& strValue, SimOptions& opt, QString& strError) {
+    if (strValue.compare("K2", Qt::CaseInsensitive) == 0)
+        opt.eModel = SimOptions::MODEL_K2;
+    else if (strValue.compare("K1", Qt::CaseInsensitive) == 0)
+        opt.eModel = SimOptions::MODEL_K1;
+    else {
+        strError = QStringLiteral("--model: '%1' is neither K2 nor K1").arg(strValue);
+        return false;
+    }
+    return true;
+}
+
+bool ReadReply(const QString&, const QString& strValue, SimOptions& opt, QString& strError) {
+    const qsizetype nEq = strValue.indexOf(u'=');
+    if (nEq != 2 || !strValue.startsWith(u'Q')) {
+        strError = QStringLiteral("--reply: '%1' is not QUERY=TEXT").arg(strValue);
+        return false;
+    }
+    opt.mapReplies.insert(strValue.left(2), strValue.mid(3));
+    return true;
+}
+
+bool ReadTimeScale(const QString&, const QString& strValue, SimOptions& opt, QString& strError) {
+    bool bOk = false;
+    opt.dTimeScale = strValue.toDouble(&bOk);
+    if (!bOk || !(opt.dTimeScale > 0) || opt.dTimeScale > 1e6) {
+        strError = QStringLiteral("--time-scale: '%1' is not a factor above 0").arg(strValue);
+        return false;
+    }
+    return true;
+}
+
+// --drop-ack-of and --drop-acks-after: "CMD:N".
+bool ReadDropAck(const QString& strName, const QString& strValue, SimOptions& opt, QString& strError) {
+    const int nColon = strValue.lastIndexOf(u':');
+    int n = 0;
+    bool bOk = false;
+    bOk = nColon > 0 && (n = strValue.mid(nColon + 1).toInt(&bOk), bOk) && n > 0;
+    if (!bOk) {
+        strError = QStringLiteral("%1: '%2' is not CMD:N").arg(strName, strValue);
+        return false;
+    }
+    if (strName == u"--drop-ack-of") {
+        opt.strDropAckOf = strValue.left(nColon);
+        opt.nDropAckOf = n;
+    } else {
+        opt.strDropAfter = strValue.left(nColon);
+        opt.nDropAfter = n;
+    }
+    return true;
+}
+
+// --fault: "KIND:CMD:N".
+bool ReadFault(const QString&, const QString& strValue, SimOptions& opt, QString& strError) {
+    const QStringList parts = strValue.split(u':');
+    static const QMap<QString, SimOptions::Fault> kinds = {{QStringLiteral("lose-ack"), SimOptions::FAULT_LOSE_ANSWER},
+                                                           {QStringLiteral("bad-bcc"), SimOptions::FAULT_BAD_BCC},
+                                                           {QStringLiteral("silence"), SimOptions::FAULT_SILENCE},
+                                                           {QStringLiteral("hangup"), SimOptions::FAULT_HANGUP}};
+    int n = 0;
+    if (parts.size() != 3 || !kinds.contains(parts[0]) || parts[1].isEmpty() || !ParseInt(parts[2], n) || n <= 0) {
+        strError = QStringLiteral("--fault: '%1' is not KIND:CMD:N").arg(strValue);
+        return false;
+    }
+    opt.eFault = kinds.value(parts[0]);
+    opt.strFaultAt = parts[1];
+    opt.nFaultNth = n;
+    return true;
+}
+
+bool ReadRecoverAfter(const QString&, const QString& strValue, SimOptions& opt, QString& strError) {
+    if (strValue == u"never") {
+        opt.dEutRecoverAfter = -1;
+        return true;
+    }
+    bool bOk = false;
+    opt.dEutRecoverAfter = strValue.toDouble(&bOk);
+    if (!bOk || opt.dEutRecoverAfter < 0) {
+        strError = QStringLiteral("--eut-recover-after: '%1' is neither seconds nor never").arg(strValue);
+        return false;
+    }
+    return true;
+}
+
+// Options whose value has a form of its own.
+using ReadOption = bool (*)(const QString& strName, const QString& strValue, SimOptions& opt, QString& strError);
+const std::pair<const char*, ReadOption> kFormOptions[] = {
+    {"--model", ReadModel},          {"--reply", ReadReply}, {"--time-scale", ReadTimeScale},
+    {"--drop-ack-of", ReadDropAck},  {"--drop-acks-after", ReadDropAck},
+    {"--fault", ReadFault},          {"--eut-recover-after", ReadRecoverAfter}};
+
+template <typename TABLE> auto Find(const TABLE& table, const QString& strName) -> decltype(&table[0]) {
+    for (const auto& entry : table)
+        if (strName == QLatin1String(entry.first)) return &entry;
+    return nullptr;
+}
+
+bool IsValueOption(const QString& strName) {
+    return Find(kNumberOptions, strName) || Find(kTextOptions, strName) || Find(kErrorOptions, strName) ||
+           Find(kFormOptions, strName);
+}
+
+// One option with a value; false, strError told, when the value is not of its form.
+bool ReadValueOption(const QString& strName, const QString& strValue, SimOptions& opt, QString& strError) {
+    if (const auto* pNumber = Find(kNumberOptions, strName)) {
+        if (ParseInt(strValue, opt.*(pNumber->second))) return true;
+        strError = QStringLiteral("%1: '%2' is not a number of 0 or more").arg(strName, strValue);
+        return false;
+    }
+    if (const auto* pText = Find(kTextOptions, strName)) {
+        opt.*(pText->second) = strValue;
+        return true;
+    }
+    if (const auto* pError = Find(kErrorOptions, strName)) {
+        if (!ParseError(strValue, opt.nErrorCode, opt.nErrorAtMs)) {
+            strError = QStringLiteral("%1: '%2' is not CODE@MS").arg(strName, strValue);
+            return false;
+        }
+        opt.eErrorMode = pError->second;
+        return true;
+    }
+    return Find(kFormOptions, strName)->second(strName, strValue, opt, strError);
 }
 
 } // namespace
@@ -71,152 +215,19 @@ QString SimOptionsHelp() {
 bool ParseSimOptions(const QStringList& args, SimOptions& opt, QString& strError) {
     for (int i = 0; i < args.size(); ++i) {
         const QString& strName = args[i];
-        auto value = [&](QString& strValue) {
-            if (i + 1 >= args.size()) {
-                strError = QStringLiteral("%1 needs a value").arg(strName);
-                return false;
-            }
-            strValue = args[++i];
-            return true;
-        };
-        auto intValue = [&](int& nValue) {
-            QString strValue;
-            if (!value(strValue)) return false;
-            if (!ParseInt(strValue, nValue)) {
-                strError = QStringLiteral("%1: '%2' is not a number of 0 or more").arg(strName, strValue);
-                return false;
-            }
-            return true;
-        };
-        auto errorValue = [&](SimOptions::ErrorMode eMode) {
-            QString strValue;
-            if (!value(strValue)) return false;
-            if (!ParseError(strValue, opt.nErrorCode, opt.nErrorAtMs)) {
-                strError = QStringLiteral("%1: '%2' is not CODE@MS").arg(strName, strValue);
-                return false;
-            }
-            opt.eErrorMode = eMode;
-            return true;
-        };
-        QString strValue;
-        bool bOk = true;
-        if (strName == "--model") {
-            if ((bOk = value(strValue))) {
-                if (strValue.compare("K2", Qt::CaseInsensitive) == 0)
-                    opt.eModel = SimOptions::MODEL_K2;
-                else if (strValue.compare("K1", Qt::CaseInsensitive) == 0)
-                    opt.eModel = SimOptions::MODEL_K1;
-                else {
-                    strError = QStringLiteral("--model: '%1' is neither K2 nor K1").arg(strValue);
-                    bOk = false;
-                }
-            }
-        } else if (strName == "--identity") {
-            bOk = value(opt.strIdentity);
-        } else if (strName == "--reply") {
-            if ((bOk = value(strValue))) {
-                const qsizetype nEq = strValue.indexOf(u'=');
-                if (nEq != 2 || !strValue.startsWith(u'Q')) {
-                    strError = QStringLiteral("--reply: '%1' is not QUERY=TEXT").arg(strValue);
-                    bOk = false;
-                } else {
-                    opt.mapReplies.insert(strValue.left(2), strValue.mid(3));
-                }
-            }
-        } else if (strName == "--time-scale") {
-            if ((bOk = value(strValue))) {
-                opt.dTimeScale = strValue.toDouble(&bOk);
-                if (!bOk || !(opt.dTimeScale > 0) || opt.dTimeScale > 1e6) {
-                    strError = QStringLiteral("--time-scale: '%1' is not a factor above 0").arg(strValue);
-                    bOk = false;
-                }
-            }
-        } else if (strName == "--discharge-ms") {
-            bOk = intValue(opt.nDischargeMs);
-        } else if (strName == "--start-delay-ms") {
-            bOk = intValue(opt.nStartDelayMs);
-        } else if (strName == "--baud") {
-            bOk = intValue(opt.nBaud);
-        } else if (strName == "--drop-ack-of" || strName == "--drop-acks-after") {
-            if ((bOk = value(strValue))) {
-                const int nColon = strValue.lastIndexOf(u':');
-                int n = 0;
-                bOk = nColon > 0 && (n = strValue.mid(nColon + 1).toInt(&bOk), bOk) && n > 0;
-                if (!bOk) {
-                    strError = QStringLiteral("%1: '%2' is not CMD:N").arg(strName, strValue);
-                } else if (strName == "--drop-ack-of") {
-                    opt.strDropAckOf = strValue.left(nColon);
-                    opt.nDropAckOf = n;
-                } else {
-                    opt.strDropAfter = strValue.left(nColon);
-                    opt.nDropAfter = n;
-                }
-            }
-        } else if (strName == "--fault") {
-            if ((bOk = value(strValue))) {
-                const QStringList parts = strValue.split(u':');
-                static const QMap<QString, SimOptions::Fault> kinds = {
-                    {QStringLiteral("lose-ack"), SimOptions::FAULT_LOSE_ANSWER},
-                    {QStringLiteral("bad-bcc"), SimOptions::FAULT_BAD_BCC},
-                    {QStringLiteral("silence"), SimOptions::FAULT_SILENCE},
-                    {QStringLiteral("hangup"), SimOptions::FAULT_HANGUP}};
-                int n = 0;
-                bOk = parts.size() == 3 && kinds.contains(parts[0]) && !parts[1].isEmpty() &&
-                      ParseInt(parts[2], n) && n > 0;
-                if (!bOk) {
-                    strError = QStringLiteral("--fault: '%1' is not KIND:CMD:N").arg(strValue);
-                } else {
-                    opt.eFault = kinds.value(parts[0]);
-                    opt.strFaultAt = parts[1];
-                    opt.nFaultNth = n;
-                }
-            }
-        } else if (strName == "--silent") {
+        if (strName == u"--silent") {
             opt.bSilent = true;
-        } else if (strName == "--drop-acks") {
-            bOk = intValue(opt.nDropAcks);
-        } else if (strName == "--late-ack-ms") {
-            bOk = intValue(opt.nLateAckMs);
-        } else if (strName == "--bad-bcc") {
-            bOk = intValue(opt.nBadBccReplies);
-        } else if (strName == "--stray-bytes") {
-            bOk = intValue(opt.nStrayBytes);
-        } else if (strName == "--slow-bytes-ms") {
-            bOk = intValue(opt.nSlowByteMs);
-        } else if (strName == "--hangup-after") {
-            bOk = intValue(opt.nHangupAfter);
-        } else if (strName == "--hangup-at-ms") {
-            bOk = intValue(opt.nHangupAtMs);
-        } else if (strName == "--error") {
-            bOk = errorValue(SimOptions::ERROR_IDLE);
-        } else if (strName == "--error-running") {
-            bOk = errorValue(SimOptions::ERROR_RUNNING);
-        } else if (strName == "--error-ending") {
-            bOk = errorValue(SimOptions::ERROR_RUNNING_ENDED);
-        } else if (strName == "--eut-fail-ms") {
-            bOk = intValue(opt.nEutFailAtMs);
-        } else if (strName == "--eut-fail-above") {
-            bOk = intValue(opt.nEutFailAboveVolts);
-        } else if (strName == "--eut-recover-after") {
-            if ((bOk = value(strValue))) {
-                if (strValue == u"never") {
-                    opt.dEutRecoverAfter = -1;
-                } else {
-                    opt.dEutRecoverAfter = strValue.toDouble(&bOk);
-                    if (!bOk || opt.dEutRecoverAfter < 0) {
-                        strError = QStringLiteral("--eut-recover-after: '%1' is neither seconds nor never")
-                                       .arg(strValue);
-                        bOk = false;
-                    }
-                }
-            }
-        } else if (strName == "--log") {
-            bOk = value(opt.strLogFile);
-        } else {
-            strError = QStringLiteral("unknown option '%1'").arg(strName);
-            bOk = false;
+            continue;
         }
-        if (!bOk) return false;
+        if (!IsValueOption(strName)) {
+            strError = QStringLiteral("unknown option '%1'").arg(strName);
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            strError = QStringLiteral("%1 needs a value").arg(strName);
+            return false;
+        }
+        if (!ReadValueOption(strName, args[++i], opt, strError)) return false;
     }
     return true;
 }

@@ -323,6 +323,9 @@ TEST(SimOptionsTest, RejectsBadInput) {
                                  {"--fault", "silence:QF"},
                                  {"--fault", "burn:QF:1"},
                                  {"--fault", "lose-ack:CA:0"},
+                                 {"--drop-ack-of", "CA"},
+                                 {"--drop-acks-after", "CA:0"},
+                                 {"--eut-recover-after", "soon"},
                                  {"--log"},
                                  {"--bogus"}};
     for (const QStringList& args : cases) {
