@@ -115,7 +115,8 @@ int Latency(int nCount) {
             toJournal.push_back(double(NowNs() - a.strReason.mid(5).toLongLong()) / 1e6);
     });
     EUT_SETTING s;
-    s.m_strSource = QStringLiteral("exec:'%1' --emit %2").arg(QCoreApplication::applicationFilePath()).arg(nCount);
+    s.m_strSource =
+        QStringLiteral("exec:'%1' --emit %2").arg(QCoreApplication::applicationFilePath()).arg(nCount);
     s.m_strFail = QStringLiteral("^FAIL ");
     s.m_strRecover = QStringLiteral("^RECOVERED$");
     if (!monitor.Configure(s)) return 1;

@@ -187,7 +187,8 @@ int main(int argc, char** argv) {
                 prog.MB() / ref.MB());
     std::printf("  the same, line unpaced       %7.3f s  (%.2fx; the line's share %.3f s)\n", fast.Seconds(),
                 fast.Seconds() / ref.Seconds(), prog.Seconds() - fast.Seconds());
-    std::printf("  its windows in plain Qt      %7.3f s  peak %6.1f MB  (%.2fx the hello-world's time, %.2fx its memory)\n",
+    std::printf("  its windows in plain Qt      %7.3f s  peak %6.1f MB  (%.2fx the hello-world's time, %.2fx "
+                "its memory)\n",
                 flat.Seconds(), flat.MB(), flat.Seconds() / ref.Seconds(), flat.MB() / ref.MB());
     std::printf("  torvex_pilot / plain Qt: time %.2fx, memory %.2fx\n", prog.Seconds() / flat.Seconds(),
                 prog.MB() / flat.MB());

@@ -48,8 +48,7 @@ QPixmap Filled(int nWidth, int nHeight, const QColor& colour) {
 }
 
 // Layouts as tight as the program's, so that the window keeps its size.
-template <class LAYOUT>
-LAYOUT* Tight(LAYOUT* pLayout) {
+template <class LAYOUT> LAYOUT* Tight(LAYOUT* pLayout) {
     pLayout->setContentsMargins(2, 2, 2, 2);
     pLayout->setSpacing(2);
     return pLayout;
@@ -125,7 +124,8 @@ QWidget* TestScreen() {
     pLayout->addLayout(pFile);
     auto* pFunctions = new QWidget;
     auto* pFunctionRow = Tight(new QHBoxLayout(pFunctions));
-    for (const char* text : {"Reverse polarity", "Continuous output", "Frequency modulation", "External trigger"})
+    for (const char* text :
+         {"Reverse polarity", "Continuous output", "Frequency modulation", "External trigger"})
         pFunctionRow->addWidget(new QCheckBox(QString::fromLatin1(text)));
     pLayout->addWidget(Group(QStringLiteral("FUNCTION SETUP"), pFunctions));
 
@@ -145,9 +145,11 @@ QWidget* TestScreen() {
     AddSpin(pTimeGrid, 0, 8, QStringLiteral("0"), QStringLiteral("s"));
     pLeft->addWidget(Group(QStringLiteral("Test time"), pTime));
     pLeft->addWidget(Group(QStringLiteral("Output"), Radios({"CDN OUT", "PULSE OUT"})));
-    pRight->addWidget(Group(QStringLiteral("Burst period"), Spin(QStringLiteral("300"), QStringLiteral("ms"))));
+    pRight->addWidget(
+        Group(QStringLiteral("Burst period"), Spin(QStringLiteral("300"), QStringLiteral("ms"))));
     pRight->addWidget(Group(QStringLiteral("Pulses"), Spin(QStringLiteral("75"), QString())));
-    pRight->addWidget(Group(QStringLiteral("Burst duration"), Spin(QStringLiteral("15.00"), QStringLiteral("ms"))));
+    pRight->addWidget(
+        Group(QStringLiteral("Burst duration"), Spin(QStringLiteral("15.00"), QStringLiteral("ms"))));
     pRight->addWidget(Group(QStringLiteral("Line sync"), Radios({"Sync", "Async"})));
     auto* pPhase = new QWidget;
     auto* pPhaseLayout = Tight(new QVBoxLayout(pPhase));
@@ -246,7 +248,8 @@ int main(int argc, char** argv) {
         icon.addPixmap(Filled(nSize, nSize, QColor(40, 60, 160)));
     QApplication::setWindowIcon(icon);
 
-    auto* pSplash = new QFrame(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    auto* pSplash =
+        new QFrame(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     pSplash->setAttribute(Qt::WA_DeleteOnClose);
     pSplash->setFrameShape(QFrame::Box);
     auto* pSplashLayout = new QVBoxLayout(pSplash);
@@ -265,7 +268,8 @@ int main(int argc, char** argv) {
     }
     QToolBar* pTools = window.addToolBar(QStringLiteral("Tools"));
     for (int i = 0; i < 5; ++i)
-        pTools->addAction(QIcon(Filled(16, 16, QColor::fromHsv(i * 60, 200, 200))), QStringLiteral("Tool %1").arg(i + 1));
+        pTools->addAction(QIcon(Filled(16, 16, QColor::fromHsv(i * 60, 200, 200))),
+                          QStringLiteral("Tool %1").arg(i + 1));
     window.statusBar()->showMessage(QStringLiteral("Ready"));
     window.statusBar()->addPermanentWidget(new QLabel(QStringLiteral("Not connected")));
     auto* pTabs = new QTabWidget;

@@ -28,7 +28,8 @@ int UsageError(const QString& command, const QString& message);
 constexpr int kGoOn = -1;
 // Reads a command's arguments with parser (which knows its options): kGoOn,
 // or the exit code after --help or --version (printed) or a usage error (told).
-int ParseCommand(const QString& command, QCommandLineParser& parser, const QStringList& args, const char* pszUsage);
+int ParseCommand(const QString& command, QCommandLineParser& parser, const QStringList& args,
+                 const char* pszUsage);
 // K2 or K1 (any case) as a model code; false for anything else.
 bool ModelFromName(const QString& strName, uint32_t& ulModel);
 class CTorvexDoc;

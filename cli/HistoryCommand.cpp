@@ -56,9 +56,10 @@ const char* kUsage = "Usage: torvex history [--format tsv|csv|json]\n"
 
 const QCommandLineOption kAmendmentsOption(QStringLiteral("amendments"),
                                            QStringLiteral("List the amendments of the run's steps."));
-const QCommandLineOption kHeadOption(QStringLiteral("head"),
-                                     QStringLiteral("The chain head a report names, to check against the journal."),
-                                     QStringLiteral("SHA256"));
+const QCommandLineOption
+    kHeadOption(QStringLiteral("head"),
+                QStringLiteral("The chain head a report names, to check against the journal."),
+                QStringLiteral("SHA256"));
 
 QString Time(qint64 ms) {
     if (ms < 0) return QString();
@@ -79,9 +80,9 @@ QString OutcomeText(const JOURNAL_RUN& r) {
 const std::vector<const char*> kRunKeys = {"id",    "started", "ended",     "file",   "tab",
                                            "model", "outcome", "steps_run", "passed", "failed"};
 const std::vector<const char*> kStepKeys = {"entry", "step", "judgment", "comment", "started", "ended"};
-const std::vector<const char*> kAmendmentKeys = {"record",          "at",             "who",           "kind",
-                                                 "entry",           "step",           "judgment_before",
-                                                 "judgment_after",  "comment_before", "comment_after"};
+const std::vector<const char*> kAmendmentKeys = {
+    "record",         "at",           "who", "kind", "entry", "step", "judgment_before", "judgment_after",
+    "comment_before", "comment_after"};
 
 void TimeField(CRecordListing& out, qint64 ms) {
     if (ms < 0)
@@ -294,7 +295,8 @@ int RunHistory(const QStringList& args) {
     const QString word = words.isEmpty() ? QString() : words.first();
     if (parser.isSet(kAmendmentsOption) && word != "show")
         return UsageError("history", "--amendments goes with show");
-    if (parser.isSet(kHeadOption) && word != "verify") return UsageError("history", "--head goes with verify");
+    if (parser.isSet(kHeadOption) && word != "verify")
+        return UsageError("history", "--head goes with verify");
     qint64 nId = 0;
     if (word == "verify") {
         if (words.size() > 2) return UsageError("history", "verify takes at most one run id");
@@ -304,7 +306,8 @@ int RunHistory(const QStringList& args) {
         return VerifyJournal(nId, parser.value(kHeadOption).trimmed());
     }
     if (!words.isEmpty()) {
-        if (word != "show" && word != "export") return UsageError("history", QString("unknown word %1").arg(word));
+        if (word != "show" && word != "export")
+            return UsageError("history", QString("unknown word %1").arg(word));
         if (words.size() != 2) return UsageError("history", QString("%1 takes one run id").arg(word));
         if (!ParseId(words[1], nId)) return UsageError("history", QString("not a run id: %1").arg(words[1]));
         if (word == "show") return ShowRun(nId, nFormat, parser.isSet(kAmendmentsOption));

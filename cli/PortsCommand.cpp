@@ -105,7 +105,8 @@ int RunPorts(const QStringList& args) {
     int nFormat = STEP_FORMAT_TABLE;
     if (!ReadStepFormat("ports", parser, nFormat)) return EXIT_USAGE;
     if (!parser.positionalArguments().isEmpty())
-        return UsageError("ports", QString("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+        return UsageError("ports",
+                          QString("unexpected argument '%1'").arg(parser.positionalArguments().first()));
     CRsBasicProtocol::SetExtraPorts(parser.values(port));
 
     const QList<SERIAL_PORT_ENTRY> entries = ListSerialPorts();

@@ -75,7 +75,9 @@ int RunReport(const QStringList& args) {
             if (name != "run" && name != "out")
                 return UsageError("report", QString("--run takes only --out, not --%1").arg(name));
         if (!parser.positionalArguments().isEmpty())
-            return UsageError("report", QString("--run takes only --out, not %1").arg(parser.positionalArguments().first()));
+            return UsageError(
+                "report",
+                QString("--run takes only --out, not %1").arg(parser.positionalArguments().first()));
         if (out.isEmpty()) return UsageError("report", "--out OUT.xlsx is missing");
         return RunJournalReport(parser.value(run), out);
     }

@@ -3,10 +3,11 @@
 #include "cli/Commands.h"
 #include "cli/ConsoleDialog.h"
 
+#include "cmdline/CommandLine.h"
 #include "config/EutSetting.h"
 #include "config/Profile.h"
-#include "eut/EutMonitor.h"
 #include "config/TestProperty.h"
+#include "eut/EutMonitor.h"
 #include "files/TabCode.h"
 #include "files/TorvexDoc.h"
 #include "instrument/PortAccess.h"
@@ -20,10 +21,9 @@
 #include "run/RunEngine.h"
 #include "run/StopSignals.h"
 #include "session/HeadlessRun.h"
-#include "cmdline/CommandLine.h"
 #include "session/Session.h"
-#include "sim/SimOptions.h"
 #include "sim/SimEut.h"
+#include "sim/SimOptions.h"
 #include "sim/SimProgram.h"
 #include "sim/TorvexSimulator.h"
 
@@ -203,16 +203,19 @@ public:
         o.bSimEut = o.simArgs.contains(QStringLiteral("--eut-fail-above")) && !parser.isSet(m_source);
         if (o.bSimEut) o.eut = SimEutSetting(QString());
         o.eut.m_strSource = parser.isSet(m_source) ? parser.value(m_source) : o.eut.m_strSource;
-        for (const auto& [option, pText] : {std::pair{&m_fail, &o.eut.m_strFail}, std::pair{&m_alive, &o.eut.m_strAlive},
-                                            std::pair{&m_recover, &o.eut.m_strRecover}})
+        for (const auto& [option, pText] :
+             {std::pair{&m_fail, &o.eut.m_strFail}, std::pair{&m_alive, &o.eut.m_strAlive},
+              std::pair{&m_recover, &o.eut.m_strRecover}})
             if (parser.isSet(*option)) *pText = parser.value(*option);
         if (parser.isSet(m_within)) {
             bool bOk = false;
             const double dSeconds = parser.value(m_within).toDouble(&bOk);
-            if (!bOk || dSeconds <= 0 || dSeconds > 86400) return UsageError("run", "--eut-alive-within takes seconds above 0");
+            if (!bOk || dSeconds <= 0 || dSeconds > 86400)
+                return UsageError("run", "--eut-alive-within takes seconds above 0");
             o.eut.m_nAliveWithinMs = int(dSeconds * 1000 + 0.5);
         }
-        if (parser.isSet(m_accept) && (o.eut.m_nAccept = EutCriterionFromLetter(parser.value(m_accept))) == EUT_NONE)
+        if (parser.isSet(m_accept) &&
+            (o.eut.m_nAccept = EutCriterionFromLetter(parser.value(m_accept))) == EUT_NONE)
             return UsageError("run", "--eut-accept takes A, B or C");
         if (!o.eut.IsSet() && (parser.isSet(m_fail) || parser.isSet(m_alive) || parser.isSet(m_within) ||
                                parser.isSet(m_recover) || parser.isSet(m_accept)))
@@ -228,7 +231,8 @@ private:
     const QCommandLineOption m_source{QStringLiteral("eut"), QString(), QStringLiteral("SOURCE")};
     const QCommandLineOption m_fail{QStringLiteral("eut-fail"), QString(), QStringLiteral("REGEX")};
     const QCommandLineOption m_alive{QStringLiteral("eut-alive"), QString(), QStringLiteral("REGEX")};
-    const QCommandLineOption m_within{QStringLiteral("eut-alive-within"), QString(), QStringLiteral("SECONDS")};
+    const QCommandLineOption m_within{QStringLiteral("eut-alive-within"), QString(),
+                                      QStringLiteral("SECONDS")};
     const QCommandLineOption m_recover{QStringLiteral("eut-recover"), QString(), QStringLiteral("REGEX")};
     const QCommandLineOption m_accept{QStringLiteral("eut-accept"), QString(), QStringLiteral("A|B|C")};
 };
@@ -244,9 +248,10 @@ int ReadRunOptions(const QStringList& args, RUN_OPTIONS& o) {
     const QCommandLineOption report(QStringLiteral("report"), QString(), QStringLiteral("OUT.xlsx"));
     const QCommandLineOption progressOption(QStringLiteral("progress"));
     const CEutOptions eut(parser);
-    const QCommandLineOption reasonOption(QStringLiteral("calibration-reason"), QString(), QStringLiteral("TEXT"));
-    parser.addOptions({portOption, simulate, yes, stopEvery, logFolderOption, report, kFormatOption, progressOption,
-                       kModelOption, reasonOption});
+    const QCommandLineOption reasonOption(QStringLiteral("calibration-reason"), QString(),
+                                          QStringLiteral("TEXT"));
+    parser.addOptions({portOption, simulate, yes, stopEvery, logFolderOption, report, kFormatOption,
+                       progressOption, kModelOption, reasonOption});
     // The simulator's options, for --simulate; --model is run's own.
     const QList<QCommandLineOption> simOptions = SimCommandLineOptions({QStringLiteral("model")});
     parser.addOptions(simOptions);
@@ -266,7 +271,8 @@ int ReadRunOptions(const QStringList& args, RUN_OPTIONS& o) {
     if (parser.isSet(kModelOption) && !ModelFromName(parser.value(kModelOption), o.ulModel))
         return UsageError("run", "--model takes K2 or K1");
     QString simError;
-    if (!SimulatorArgs(parser, simOptions, o.bSimulate, o.simArgs, simError)) return UsageError("run", simError);
+    if (!SimulatorArgs(parser, simOptions, o.bSimulate, o.simArgs, simError))
+        return UsageError("run", simError);
     if (const int nExit = eut.Read(parser, o); nExit != kGoOn) return nExit;
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) return UsageError("run", "only one FILE");
@@ -277,7 +283,8 @@ int ReadRunOptions(const QStringList& args, RUN_OPTIONS& o) {
 }
 
 // The session finds the instrument on the ports given; false, told, when it does not.
-bool ConnectInstrument(CSession& session, const RUN_OPTIONS& o, const std::function<void(const QString&)>& Line,
+bool ConnectInstrument(CSession& session, const RUN_OPTIONS& o,
+                       const std::function<void(const QString&)>& Line,
                        const std::function<void(const QString&)>& Course) {
     // The search and the model query, as the desktop program makes them.
     session.BeginConnect();
@@ -294,7 +301,8 @@ bool ConnectInstrument(CSession& session, const RUN_OPTIONS& o, const std::funct
             access.m_strReason = QStringLiteral("it is in use by another program");
             access.m_strAction = QStringLiteral("end that program and try again");
         }
-        Line(QString("message: cannot open %1: %2; %3\n").arg(problem.strPath, access.m_strReason, access.m_strAction));
+        Line(QString("message: cannot open %1: %2; %3\n")
+                 .arg(problem.strPath, access.m_strReason, access.m_strAction));
     }
     Course("summary: 0 steps run, 0 passed; no instrument\n");
     return false;
@@ -341,8 +349,7 @@ int WriteRunReport(CSession& session, const RUN_OPTIONS& o, int nCode) {
 class CRunConsole {
 public:
     explicit CRunConsole(const RUN_OPTIONS& o)
-        : m_o(o), m_progress(o.bProgress),
-          m_records(o.nFormat, o.Sequence(), WriteOut, true) {
+        : m_o(o), m_progress(o.bProgress), m_records(o.nFormat, o.Sequence(), WriteOut, true) {
         m_records.SetUnbuffered(true);
     }
 
@@ -367,8 +374,9 @@ public:
         if (!monitor.IsActive()) return;
         m_pEut = &monitor;
         m_records.SetExtraKeys(EutListingKeys(m_o.nFormat));
-        QObject::connect(&monitor, &CEutMonitor::anomalyStarted, &m_context,
-                         [this](const EUT_ANOMALY& a) { Course(QString("eut\tanomaly\t%1\n").arg(a.strReason)); });
+        QObject::connect(&monitor, &CEutMonitor::anomalyStarted, &m_context, [this](const EUT_ANOMALY& a) {
+            Course(QString("eut\tanomaly\t%1\n").arg(a.strReason));
+        });
         QObject::connect(&monitor, &CEutMonitor::anomalyEnded, &m_context, [this](const EUT_ANOMALY& a) {
             Course(QString("eut\trecovered\t%1 s\n").arg(double(a.msEnd - a.msStart) / 1000.0, 0, 'f', 1));
         });
@@ -376,7 +384,8 @@ public:
             if (m_pEut->IsSourceUp() == m_bEutSourceUp) return;
             m_bEutSourceUp = m_pEut->IsSourceUp();
             if (!m_bEutSourceUp && !m_pEut->SourceProblem().isEmpty())
-                Line(QString("message: EUT source %1: %2\n").arg(m_o.eut.m_strSource, m_pEut->SourceProblem()));
+                Line(QString("message: EUT source %1: %2\n")
+                         .arg(m_o.eut.m_strSource, m_pEut->SourceProblem()));
         });
     }
 
@@ -395,30 +404,34 @@ public:
         m_pRun = &run;
         QObject::connect(&engine, &CRunEngine::stepStarted, &m_context, [this, &engine](int entry, int step) {
             const std::vector<CExecData>* steps = engine.Cursor().m_pSteps;
-            const QString texts = steps && step < int(steps->size()) ? StepLine((*steps)[size_t(step)]) : QString();
+            const QString texts =
+                steps && step < int(steps->size()) ? StepLine((*steps)[size_t(step)]) : QString();
             Course(QString("start\t%1\t%2\t%3\n").arg(EntryText(entry)).arg(step + 1).arg(texts));
         });
-        QObject::connect(&engine, &CRunEngine::stepEnded, &m_context, [this, &engine, &doc](int entry, int step,
-                                                                                          int judge) {
-            CExecData j;
-            j.m_nJudge = judge;
-            const STEP_EUT* pEut = m_pEut ? m_pEut->StepResult(engine.Mode(), entry, step) : nullptr;
-            Course(QString("end\t%1\t%2\t%3%4\n")
-                       .arg(EntryText(entry))
-                       .arg(step + 1)
-                       .arg(j.GetText(COL_JUDGE), pEut ? "\t" + EutSummary(*pEut) : QString()));
-            const std::vector<CExecData>* steps = engine.Cursor().m_pSteps;
-            if (!m_o.Records() || m_bOutputLost || !steps || step >= int(steps->size())) return;
-            CExecData record = (*steps)[size_t(step)];
-            record.m_nJudge = judge;
-            const CSettingData* test = entry < 0 ? &doc.m_settingManual : doc.m_sequence.Entry(entry);
-            m_records.WriteStep(entry < 0 ? 1 : entry + 1, test ? test->m_strTestName : QString(), step + 1, record,
-                                m_pEut ? EutListingFields(m_o.nFormat, pEut) : std::vector<LISTING_FIELD>());
-            if (!m_records.Finish()) LoseOutput();
-        });
+        QObject::connect(
+            &engine, &CRunEngine::stepEnded, &m_context,
+            [this, &engine, &doc](int entry, int step, int judge) {
+                CExecData j;
+                j.m_nJudge = judge;
+                const STEP_EUT* pEut = m_pEut ? m_pEut->StepResult(engine.Mode(), entry, step) : nullptr;
+                Course(QString("end\t%1\t%2\t%3%4\n")
+                           .arg(EntryText(entry))
+                           .arg(step + 1)
+                           .arg(j.GetText(COL_JUDGE), pEut ? "\t" + EutSummary(*pEut) : QString()));
+                const std::vector<CExecData>* steps = engine.Cursor().m_pSteps;
+                if (!m_o.Records() || m_bOutputLost || !steps || step >= int(steps->size())) return;
+                CExecData record = (*steps)[size_t(step)];
+                record.m_nJudge = judge;
+                const CSettingData* test = entry < 0 ? &doc.m_settingManual : doc.m_sequence.Entry(entry);
+                m_records.WriteStep(
+                    entry < 0 ? 1 : entry + 1, test ? test->m_strTestName : QString(), step + 1, record,
+                    m_pEut ? EutListingFields(m_o.nFormat, pEut) : std::vector<LISTING_FIELD>());
+                if (!m_records.Finish()) LoseOutput();
+            });
         // A pipe whose reader has gone is seen at once, not at the next step's end.
         struct stat st {};
-        if (m_o.Records() && fstat(STDOUT_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+        if (m_o.Records() && fstat(STDOUT_FILENO, &st) == 0 &&
+            (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
             QObject::connect(&m_readerWatch, &QTimer::timeout, &m_context, [this] {
                 pollfd p{STDOUT_FILENO, 0, 0};
                 if (poll(&p, 1, 0) == 1 && (p.revents & (POLLERR | POLLHUP))) LoseOutput();
@@ -538,7 +551,8 @@ int RunTestRun(const QStringList& args) {
     dialog.SetAround([&] { console.Progress().Before(); }, [&] { console.Progress().After(); });
     CSession session(dialog);
     session.AttachRunView(&console.Progress());
-    if (o.eut.IsSet() && !session.Eut().Configure(o.eut)) return UsageError("run", session.Eut().ConfigError());
+    if (o.eut.IsSet() && !session.Eut().Configure(o.eut))
+        return UsageError("run", session.Eut().ConfigError());
     if (!ConnectInstrument(session, o, Line, Course)) return EXIT_FAILED;
     if (!LoadTestFile(session.Doc(), o)) {
         Course("summary: 0 steps run, 0 passed; file not loaded\n");
@@ -571,9 +585,13 @@ int RunTestRun(const QStringList& args) {
     session.Engine().Close();
 
     console.Progress().Done();
-    Course(QString("summary: %1 steps run, %2 passed; %3\n").arg(run.StepsRun()).arg(run.Passed()).arg(run.Why()));
-    const int code =
-        run.Why() == "finished" && run.StepsRun() == run.Passed() && !console.OutputLost() ? EXIT_OK : EXIT_FAILED;
+    Course(QString("summary: %1 steps run, %2 passed; %3\n")
+               .arg(run.StepsRun())
+               .arg(run.Passed())
+               .arg(run.Why()));
+    const int code = run.Why() == "finished" && run.StepsRun() == run.Passed() && !console.OutputLost()
+                         ? EXIT_OK
+                         : EXIT_FAILED;
     return o.strReportPath.isEmpty() ? code : WriteRunReport(session, o, code);
 }
 

@@ -33,7 +33,8 @@ void SaveEutSetting(const EUT_SETTING& s) {
 }
 
 QString EutCriterionLetter(int32_t nCriterion) {
-    return nCriterion >= EUT_A && nCriterion <= EUT_C ? QString(QChar(u'A' + (nCriterion - EUT_A))) : QString();
+    return nCriterion >= EUT_A && nCriterion <= EUT_C ? QString(QChar(u'A' + (nCriterion - EUT_A)))
+                                                      : QString();
 }
 
 int32_t EutCriterionFromLetter(const QString& strLetter) {

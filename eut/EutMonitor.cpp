@@ -13,7 +13,6 @@ namespace torvex {
 
 namespace {
 
-
 bool Touches(const EUT_ANOMALY& a, qint64 msStart, qint64 msEnd) {
     return a.msStart <= msEnd && (a.IsOpen() || a.msEnd > msStart);
 }
@@ -43,16 +42,24 @@ int32_t ProposeCriterion(const std::vector<EUT_ANOMALY>& anomalies, qint64 msSta
 QString EutSummary(const STEP_EUT& step) {
     const QString seconds = QString::number(double(step.AnomalyMs()) / 1000.0, 'f', 1);
     const QString letter = EutCriterionLetter(step.nCriterion);
-    if (step.anomalies.size() == 1) return QCoreApplication::translate("EutMonitor", "EUT: %1、異常1件、%2秒").arg(letter, seconds);
-    return QCoreApplication::translate("EutMonitor", "EUT: %1、異常%2件、%3秒").arg(letter).arg(step.anomalies.size()).arg(seconds);
+    if (step.anomalies.size() == 1)
+        return QCoreApplication::translate("EutMonitor", "EUT: %1、異常1件、%2秒").arg(letter, seconds);
+    return QCoreApplication::translate("EutMonitor", "EUT: %1、異常%2件、%3秒")
+        .arg(letter)
+        .arg(step.anomalies.size())
+        .arg(seconds);
 }
 
 QStringList EutStepLines(const STEP_EUT& step) {
     QStringList lines = {EutSummary(step)};
-    const auto seconds = [&](qint64 ms) { return QString::number(double(ms - step.msStart) / 1000.0, 'f', 1); };
+    const auto seconds = [&](qint64 ms) {
+        return QString::number(double(ms - step.msStart) / 1000.0, 'f', 1);
+    };
     for (const EUT_ANOMALY& a : step.anomalies)
-        lines << (a.IsOpen() ? QCoreApplication::translate("EutMonitor", "%1秒〜（継続中）  %2").arg(seconds(a.msStart), a.strReason)
-                             : QCoreApplication::translate("EutMonitor", "%1秒〜%2秒  %3").arg(seconds(a.msStart), seconds(a.msEnd), a.strReason));
+        lines << (a.IsOpen() ? QCoreApplication::translate("EutMonitor", "%1秒〜（継続中）  %2")
+                                   .arg(seconds(a.msStart), a.strReason)
+                             : QCoreApplication::translate("EutMonitor", "%1秒〜%2秒  %3")
+                                   .arg(seconds(a.msStart), seconds(a.msEnd), a.strReason));
     return lines;
 }
 
@@ -81,7 +88,8 @@ std::vector<LISTING_FIELD> EutListingFields(int nFormat, const STEP_EUT* pStep) 
         for (const EUT_ANOMALY& a : pStep ? pStep->anomalies : std::vector<EUT_ANOMALY>()) {
             QJsonObject o;
             o.insert(QStringLiteral("start_ms"), a.msStart - pStep->msStart);
-            o.insert(QStringLiteral("end_ms"), a.IsOpen() ? QJsonValue() : QJsonValue(a.msEnd - pStep->msStart));
+            o.insert(QStringLiteral("end_ms"),
+                     a.IsOpen() ? QJsonValue() : QJsonValue(a.msEnd - pStep->msStart));
             o.insert(QStringLiteral("reason"), a.strReason);
             list.append(o);
         }
@@ -113,7 +121,8 @@ bool CEutMonitor::Configure(const EUT_SETTING& setting, bool bOpenSource) {
     const auto pattern = [this](const QString& strPattern, QRegularExpression& re) {
         re = QRegularExpression(strPattern);
         if (strPattern.isEmpty() || re.isValid()) return true;
-        m_strConfigError = QCoreApplication::translate("EutMonitor", "\"%1\" は正規表現として読めません：%2").arg(strPattern, re.errorString());
+        m_strConfigError = QCoreApplication::translate("EutMonitor", "\"%1\" は正規表現として読めません：%2")
+                               .arg(strPattern, re.errorString());
         return false;
     };
     if (!pattern(setting.m_strFail, m_reFail) || !pattern(setting.m_strAlive, m_reAlive) ||
@@ -156,7 +165,8 @@ void CEutMonitor::Feed(const QString& strLine) {
     if (!m_bActive) return;
     emit lineSeen(m_clock.NowMs(), strLine, m_nEntry, m_nStep);
     const bool bFail = !m_setting.m_strFail.isEmpty() && m_reFail.match(strLine).hasMatch();
-    const bool bRecover = !bFail && !m_setting.m_strRecover.isEmpty() && m_reRecover.match(strLine).hasMatch();
+    const bool bRecover =
+        !bFail && !m_setting.m_strRecover.isEmpty() && m_reRecover.match(strLine).hasMatch();
     const bool bAlive = !bFail && !m_setting.m_strAlive.isEmpty() && m_reAlive.match(strLine).hasMatch();
     if (bAlive || bRecover) {
         // A sign of life (or of recovery) starts the gap anew.
@@ -183,7 +193,9 @@ void CEutMonitor::Fail(const QString& strReason) {
 
 void CEutMonitor::OnSilence() {
     if (!m_bActive) return;
-    StartAnomaly(QCoreApplication::translate("EutMonitor", "%1秒以上応答なし").arg(m_setting.m_nAliveWithinMs / 1000.0), false);
+    StartAnomaly(QCoreApplication::translate("EutMonitor", "%1秒以上応答なし")
+                     .arg(m_setting.m_nAliveWithinMs / 1000.0),
+                 false);
 }
 
 void CEutMonitor::StartAnomaly(const QString& strReason, bool bFail) {

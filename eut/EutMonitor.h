@@ -20,11 +20,11 @@ class CExecData;
 
 // A time the equipment under test did not work as it should.
 struct EUT_ANOMALY {
-    qint64 nId = 0;        // from 1, in the order they started
-    qint64 msStart = 0;    // milliseconds since 1970
-    qint64 msEnd = -1;     // -1 while it lasts
-    QString strReason;     // the line that began it, or what happened
-    bool bFail = false;    // a fail line or the EUT FAIL input began it (else silence)
+    qint64 nId = 0;     // from 1, in the order they started
+    qint64 msStart = 0; // milliseconds since 1970
+    qint64 msEnd = -1;  // -1 while it lasts
+    QString strReason;  // the line that began it, or what happened
+    bool bFail = false; // a fail line or the EUT FAIL input began it (else silence)
 
     bool IsOpen() const { return msEnd < 0; }
 };

@@ -36,8 +36,11 @@ std::unique_ptr<CEutSource> CEutSource::Make(const QString& strSpec, QString& st
         if (bNumber && nPort > 0 && nPort < 65536 && !host.isEmpty())
             return std::unique_ptr<CEutSource>(new CEutSource(TCP, host, nPort));
     }
-    strError = QCoreApplication::translate("EutSource", "EUTの接続先 \"%1\" は serial:PATH[:BAUD]、tcp:HOST:PORT、exec:COMMAND のいずれでもありません。")
-                   .arg(strSpec);
+    strError =
+        QCoreApplication::translate(
+            "EutSource",
+            "EUTの接続先 \"%1\" は serial:PATH[:BAUD]、tcp:HOST:PORT、exec:COMMAND のいずれでもありません。")
+            .arg(strSpec);
     return nullptr;
 }
 
@@ -109,7 +112,8 @@ void CEutSource::MakeDevice() {
             OnReadable();
             // Its last line needs no line end.
             if (!m_partial.isEmpty()) emit lineReceived(QString::fromUtf8(m_partial));
-            Retry(QCoreApplication::translate("EutSource", "コマンドが終了しました（終了コード %1）。").arg(nCode));
+            Retry(QCoreApplication::translate("EutSource", "コマンドが終了しました（終了コード %1）。")
+                      .arg(nCode));
         });
         break;
     }
@@ -133,11 +137,12 @@ void CEutSource::Open() {
         break;
     }
     case TCP:
-        static_cast<QTcpSocket*>(m_pDevice)->connectToHost(m_strWhere, quint16(m_nNumber), QIODevice::ReadOnly);
+        static_cast<QTcpSocket*>(m_pDevice)->connectToHost(m_strWhere, quint16(m_nNumber),
+                                                           QIODevice::ReadOnly);
         break;
     case EXEC:
-        static_cast<QProcess*>(m_pDevice)->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), m_strWhere},
-                                                 QIODevice::ReadOnly);
+        static_cast<QProcess*>(m_pDevice)->start(QStringLiteral("/bin/sh"),
+                                                 {QStringLiteral("-c"), m_strWhere}, QIODevice::ReadOnly);
         break;
     }
     if (m_eKind == TCP) {

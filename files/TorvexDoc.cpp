@@ -244,7 +244,8 @@ bool CTorvexDoc::ReadDocument(const QString& strPath) {
     } else {
         m_bLoadFailed = 0;
         // The open counts as done, but the operator must not think a test came with it.
-        Tell(QCoreApplication::translate("TorvexDoc", "%1 は空のファイルです。試験条件は読み込まれませんでした。")
+        Tell(QCoreApplication::translate("TorvexDoc",
+                                         "%1 は空のファイルです。試験条件は読み込まれませんでした。")
                  .arg(QFileInfo(strPath).fileName()));
     }
 

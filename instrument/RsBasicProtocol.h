@@ -93,7 +93,8 @@ private:
     int BuildFrame(const QString& strText);
     bool SendFrameAttempt(const QString& strText, const std::atomic<bool>* pWithhold = nullptr);
     bool ReadReplyFrame();
-    bool SendCommandAttempts(const QString& strText, int nRetry, const std::atomic<bool>* pWithhold = nullptr);
+    bool SendCommandAttempts(const QString& strText, int nRetry,
+                             const std::atomic<bool>* pWithhold = nullptr);
     void Count(bool bOk, int nAttempts);
 
     std::unique_ptr<CByteLink> m_pLink;

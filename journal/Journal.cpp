@@ -62,9 +62,10 @@ const char kRunDataTable[] = "CREATE TABLE run_data("
 const char kCountInserted[] = "CREATE TRIGGER steps_counted AFTER INSERT ON steps BEGIN"
                               " UPDATE runs SET passed = passed + (NEW.judgment = 2),"
                               " failed = failed + (NEW.judgment = 1) WHERE id = NEW.run; END";
-const char kCountUpdated[] = "CREATE TRIGGER steps_recounted AFTER UPDATE OF judgment ON steps BEGIN"
-                             " UPDATE runs SET passed = passed + (NEW.judgment = 2) - (OLD.judgment = 2),"
-                             " failed = failed + (NEW.judgment = 1) - (OLD.judgment = 1) WHERE id = NEW.run; END";
+const char kCountUpdated[] =
+    "CREATE TRIGGER steps_recounted AFTER UPDATE OF judgment ON steps BEGIN"
+    " UPDATE runs SET passed = passed + (NEW.judgment = 2) - (OLD.judgment = 2),"
+    " failed = failed + (NEW.judgment = 1) - (OLD.judgment = 1) WHERE id = NEW.run; END";
 
 // Layout 2; a new journal is made so and brought to 3 as an old one is, so
 // that both are the same.
@@ -132,7 +133,8 @@ const char* const kMigrateFrom2[] = {
     "ALTER TABLE events ADD COLUMN data TEXT",
     "ALTER TABLE events ADD COLUMN before_chain INTEGER NOT NULL DEFAULT 0",
     "ALTER TABLE events ADD COLUMN hash BLOB",
-    "CREATE TABLE chain_head(id INTEGER PRIMARY KEY CHECK(id = 1), last INTEGER NOT NULL, hash BLOB NOT NULL)",
+    "CREATE TABLE chain_head(id INTEGER PRIMARY KEY CHECK(id = 1), last INTEGER NOT NULL, hash BLOB NOT "
+    "NULL)",
     "INSERT INTO chain_head VALUES(1, 0, zeroblob(32))",
     "UPDATE events SET before_chain = 1",
 };
@@ -230,8 +232,9 @@ bool CJournal::OpenAt(const QString& strFolder, bool bWrite) {
         if (Prepare(bWrite)) return true;
         QSqlQuery probe(QSqlDatabase::database(m_strConnection, false));
         // Not a database, a damaged one, or another program's: none can be written into.
-        const bool bBroken = m_bForeign || (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) &&
-                                            IsBrokenFile(probe.lastError()));
+        const bool bBroken =
+            m_bForeign || (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) &&
+                           IsBrokenFile(probe.lastError()));
         const QString detail = probe.lastError().isValid() ? probe.lastError().text() : m_strLastError;
         probe = QSqlQuery();
         db = QSqlDatabase();
@@ -356,8 +359,8 @@ bool CJournal::MigrateToChain() {
     const qint64 msNow = QDateTime::currentMSecsSinceEpoch();
     JOURNAL_RECORD mark = NewRecord(0, msNow, QStringLiteral("migrate"));
     mark.m_text = QStringLiteral("layout %1").arg(m_nSchema);
-    mark.m_data = QString::fromUtf8(QJsonDocument(QJsonObject{{"before_chain", qint64(old.size())}})
-                                        .toJson(QJsonDocument::Compact));
+    mark.m_data = QString::fromUtf8(
+        QJsonDocument(QJsonObject{{"before_chain", qint64(old.size())}}).toJson(QJsonDocument::Compact));
     if (!AddRecord(mark)) return false;
     // What each run holds now, as the records after it will be replayed onto.
     for (qint64 nRun : runs) {
@@ -383,8 +386,9 @@ bool CJournal::MigrateToChain() {
             for (int i = 0; i < 4; ++i)
                 hashes.insert(QLatin1String(kRunDataNames[i]), Sha256Hex(q.value(i).toByteArray()));
         q = QSqlQuery(db);
-        q.prepare(QStringLiteral("SELECT entry, step, judgment, comment, started, ended FROM steps WHERE run = ?"
-                                 " ORDER BY entry, step"));
+        q.prepare(
+            QStringLiteral("SELECT entry, step, judgment, comment, started, ended FROM steps WHERE run = ?"
+                           " ORDER BY entry, step"));
         q.addBindValue(nRun);
         if (!q.exec()) {
             m_strLastError = q.lastError().text();
@@ -393,7 +397,8 @@ bool CJournal::MigrateToChain() {
         QJsonArray steps;
         while (q.next())
             steps.append(QJsonArray{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(),
-                                    q.value(3).toString(), JsonOfColumn(q.value(4)), JsonOfColumn(q.value(5))});
+                                    q.value(3).toString(), JsonOfColumn(q.value(4)),
+                                    JsonOfColumn(q.value(5))});
         q = QSqlQuery();
         JOURNAL_RECORD snapshot = NewRecord(nRun, msNow, QStringLiteral("snapshot"));
         snapshot.m_data =
@@ -420,10 +425,10 @@ bool CJournal::AddRecord(JOURNAL_RECORD& r) {
     QSqlQuery q(db);
     q.prepare(QStringLiteral("INSERT INTO events(%1) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                   .arg(QLatin1String(kRecordColumns)));
-    for (const QVariant& v : {QVariant(qlonglong(r.m_nId)), QVariant(qlonglong(r.m_nRun)),
-                              QVariant(qlonglong(r.m_msAt)), QVariant(r.m_strKind), r.m_entry, r.m_step,
-                              r.m_judgment, r.m_text, r.m_who, r.m_wasJudgment, r.m_wasText, r.m_data,
-                              QVariant(qlonglong(r.m_bBeforeChain ? 1 : 0)), QVariant(r.m_hash)})
+    for (const QVariant& v :
+         {QVariant(qlonglong(r.m_nId)), QVariant(qlonglong(r.m_nRun)), QVariant(qlonglong(r.m_msAt)),
+          QVariant(r.m_strKind), r.m_entry, r.m_step, r.m_judgment, r.m_text, r.m_who, r.m_wasJudgment,
+          r.m_wasText, r.m_data, QVariant(qlonglong(r.m_bBeforeChain ? 1 : 0)), QVariant(r.m_hash)})
         q.addBindValue(v);
     if (!q.exec()) {
         m_strLastError = q.lastError().text();
@@ -436,8 +441,8 @@ bool CJournal::AddRecord(JOURNAL_RECORD& r) {
 
 bool CJournal::LayoutIsOurs() {
     // Every table and column this program reads, by the layout's version.
-    static const char* const kRuns[] = {"id",       "started",   "ended",  "outcome",      "tab",
-                                        "file",     "model",     "steps_run", "passed",     "failed",
+    static const char* const kRuns[] = {"id",           "started", "ended",      "outcome", "tab",
+                                        "file",         "model",   "steps_run",  "passed",  "failed",
                                         "report_start", "process", "instrument", "version"};
     QSqlDatabase db = QSqlDatabase::database(m_strConnection, false);
     QSqlQuery q(db);
@@ -451,12 +456,14 @@ bool CJournal::LayoutIsOurs() {
     q = QSqlQuery();
     m_bForeign = false;
     if (m_nSchema == 0 && tables.isEmpty()) return true; // a new journal
-    const QString foreign = QStringLiteral("the file holds tables of another program (layout %1)").arg(m_nSchema);
+    const QString foreign =
+        QStringLiteral("the file holds tables of another program (layout %1)").arg(m_nSchema);
     if (m_nSchema < 1 || m_nSchema > kSchemaVersion) {
         m_bForeign = m_nSchema < 1;
-        m_strLastError = m_nSchema > kSchemaVersion
-                             ? QStringLiteral("the journal was made by a newer version (layout %1)").arg(m_nSchema)
-                             : foreign;
+        m_strLastError =
+            m_nSchema > kSchemaVersion
+                ? QStringLiteral("the journal was made by a newer version (layout %1)").arg(m_nSchema)
+                : foreign;
         return false;
     }
     QStringList needed = {QStringLiteral("runs"), QStringLiteral("steps"), QStringLiteral("events")};
@@ -568,8 +575,9 @@ qint64 CJournal::BeginRun(const JOURNAL_RUN_START& start, const std::vector<JOUR
     qint64 nRun = -1;
     const bool ok = Transaction([&] {
         QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
-        q.prepare(QStringLiteral("INSERT INTO runs(started, tab, file, model, instrument, version, report_start,"
-                                 " process) VALUES(?, ?, ?, ?, ?, ?, ?, ?)"));
+        q.prepare(
+            QStringLiteral("INSERT INTO runs(started, tab, file, model, instrument, version, report_start,"
+                           " process) VALUES(?, ?, ?, ?, ?, ?, ?, ?)"));
         q.addBindValue(msAt);
         q.addBindValue(start.m_nTab);
         q.addBindValue(start.m_strFile.isNull() ? QString(QLatin1String("")) : start.m_strFile);
@@ -613,8 +621,9 @@ bool CJournal::StepStarted(qint64 nRun, int32_t nEntry, int32_t nStep, qint64 ms
     const bool ok = Transaction([&] {
         // A step run again keeps what its earlier attempt ended with, as an event.
         QSqlQuery e(QSqlDatabase::database(m_strConnection, false));
-        e.prepare(QStringLiteral("SELECT judgment, comment FROM steps WHERE run = ? AND entry = ? AND step = ?"
-                                 " AND (ended IS NOT NULL OR judgment <> 0)"));
+        e.prepare(
+            QStringLiteral("SELECT judgment, comment FROM steps WHERE run = ? AND entry = ? AND step = ?"
+                           " AND (ended IS NOT NULL OR judgment <> 0)"));
         e.addBindValue(nRun);
         e.addBindValue(nEntry);
         e.addBindValue(nStep);
@@ -679,11 +688,13 @@ bool CJournal::SetSteps(qint64 nRun, const std::vector<JOURNAL_STEP>& steps, con
     const bool ok = Transaction([&] {
         QSqlDatabase db = QSqlDatabase::database(m_strConnection, false);
         QSqlQuery get(db);
-        get.prepare(QStringLiteral("SELECT judgment, comment FROM steps WHERE run = ? AND entry = ? AND step = ?"));
+        get.prepare(
+            QStringLiteral("SELECT judgment, comment FROM steps WHERE run = ? AND entry = ? AND step = ?"));
         QSqlQuery put(db);
-        put.prepare(QStringLiteral("INSERT INTO steps(run, entry, step, judgment, comment) VALUES(?, ?, ?, ?, ?) "
-                                   "ON CONFLICT(run, entry, step) DO UPDATE SET"
-                                   " judgment = excluded.judgment, comment = excluded.comment"));
+        put.prepare(
+            QStringLiteral("INSERT INTO steps(run, entry, step, judgment, comment) VALUES(?, ?, ?, ?, ?) "
+                           "ON CONFLICT(run, entry, step) DO UPDATE SET"
+                           " judgment = excluded.judgment, comment = excluded.comment"));
         for (const JOURNAL_STEP& s : steps) {
             const QString comment = s.m_strComment.isNull() ? QString(QLatin1String("")) : s.m_strComment;
             get.addBindValue(nRun);
@@ -872,7 +883,8 @@ std::optional<JOURNAL_RUN> CJournal::Run(qint64 nRun) const {
     // A journal of the first layout, only read, keeps the copies in the runs table.
     q.prepare(QStringLiteral("SELECT %1, source, tests, instrument, version, property, report_start, %2"
                              " FROM %3 WHERE id = ?")
-                  .arg(QLatin1String(kListColumns), m_nSchema >= 3 ? QLatin1String("equipment") : QLatin1String("''"),
+                  .arg(QLatin1String(kListColumns),
+                       m_nSchema >= 3 ? QLatin1String("equipment") : QLatin1String("''"),
                        m_nSchema >= 2 ? QLatin1String("runs JOIN run_data ON run_data.run = runs.id")
                                       : QLatin1String("runs")));
     q.addBindValue(nRun);
@@ -965,7 +977,8 @@ bool CJournal::ForEachRecord(qint64 nRun, const std::function<bool(const JOURNAL
     if (!m_bOpen || m_nSchema < 3) return m_bOpen;
     QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT %1 FROM events WHERE run = ? ORDER BY id").arg(QLatin1String(kRecordColumns)));
+    q.prepare(
+        QStringLiteral("SELECT %1 FROM events WHERE run = ? ORDER BY id").arg(QLatin1String(kRecordColumns)));
     q.addBindValue(nRun);
     if (!q.exec()) {
         ReadError(q);

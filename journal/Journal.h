@@ -131,11 +131,11 @@ struct JOURNAL_HEAD {
 // What verifying the journal found.
 struct JOURNAL_VERIFICATION {
     bool m_bIntact = false;
-    qint64 m_nRecords = 0;      // records checked
-    qint64 m_nBeforeChain = 0;  // of them made before the chain (chained at migration)
-    qint64 m_nRecord = 0;       // the first record found changed, inserted or removed (0 when a row)
-    QString m_strProblem;       // what was found, in English; empty when intact
-    JOURNAL_HEAD m_head;        // the journal's last record
+    qint64 m_nRecords = 0;     // records checked
+    qint64 m_nBeforeChain = 0; // of them made before the chain (chained at migration)
+    qint64 m_nRecord = 0;      // the first record found changed, inserted or removed (0 when a row)
+    QString m_strProblem;      // what was found, in English; empty when intact
+    JOURNAL_HEAD m_head;       // the journal's last record
 };
 
 // What the history lists; empty fields filter nothing.

@@ -11,12 +11,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <pwd.h>
-#include <set>
-#include <unistd.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <pwd.h>
+#include <set>
+#include <unistd.h>
 
 namespace torvex {
 
@@ -301,8 +301,8 @@ QString BuildId() {
     return QString::fromLatin1(kBuildId);
 }
 
-QByteArray EquipmentToJson(const QString& strOperator, const INSTRUMENT_INFO& in, const CALIBRATION_CHECK& cal,
-                           const QByteArray& source) {
+QByteArray EquipmentToJson(const QString& strOperator, const INSTRUMENT_INFO& in,
+                           const CALIBRATION_CHECK& cal, const QByteArray& source) {
     QString model;
     if (!CTorvexCntl::GetModelName(int32_t(in.m_ulModel), model)) model = QStringLiteral("TORVEX ???");
     QJsonValue usb = QJsonValue::Null;
@@ -321,11 +321,12 @@ QByteArray EquipmentToJson(const QString& strOperator, const INSTRUMENT_INFO& in
                                    {"identity", in.m_strIdentity},
                                    {"connected", in.m_bConnected}}},
         {"port", QJsonObject{{"path", in.m_strPort}, {"usb", usb}}},
-        {"calibration", QJsonObject{{"due", cal.m_dateDue.isValid() ? QJsonValue(cal.m_dateDue.toString(Qt::ISODate))
-                                                                    : QJsonValue(QJsonValue::Null)},
-                                    {"passed", cal.m_bPassed},
-                                    {"refusesStart", cal.m_bGate},
-                                    {"reason", cal.m_strReason}}},
+        {"calibration",
+         QJsonObject{{"due", cal.m_dateDue.isValid() ? QJsonValue(cal.m_dateDue.toString(Qt::ISODate))
+                                                     : QJsonValue(QJsonValue::Null)},
+                     {"passed", cal.m_bPassed},
+                     {"refusesStart", cal.m_bGate},
+                     {"reason", cal.m_strReason}}},
         {"sourceSha256", Sha256Hex(source)},
     };
     return QJsonDocument(o).toJson(QJsonDocument::Compact);

@@ -84,8 +84,9 @@ void CRunRecorder::OnEutAnomaly(const EUT_ANOMALY& a, bool bEnded, int nEntry, i
     if (m_nRun < 0) return;
     const int nHandle = m_nRun;
     // The end carries how long it lasted, in milliseconds.
-    const JOURNAL_EVENT e = bEnded ? EutEvent(a.msEnd, "eut-recovered", nEntry, nStep, QString::number(a.msEnd - a.msStart))
-                                   : EutEvent(a.msStart, "eut-anomaly", nEntry, nStep, a.strReason);
+    const JOURNAL_EVENT e =
+        bEnded ? EutEvent(a.msEnd, "eut-recovered", nEntry, nStep, QString::number(a.msEnd - a.msStart))
+               : EutEvent(a.msStart, "eut-anomaly", nEntry, nStep, a.strReason);
     Write([this, nHandle, e] { return m_journal.AddEvents(IdOf(nHandle), {e}); });
 }
 
@@ -109,7 +110,8 @@ void CRunRecorder::OnEutStepJudged(int nEntry, int nStep, const STEP_EUT& result
     const qint64 msAt = e.msAt;
     // Written by the monitor, not by the operator.
     Write([this, nHandle, s, msAt] {
-        return m_journal.SetSteps(IdOf(nHandle), {s}, QStringLiteral("eut-comment"), QStringLiteral("EUT monitor"), msAt);
+        return m_journal.SetSteps(IdOf(nHandle), {s}, QStringLiteral("eut-comment"),
+                                  QStringLiteral("EUT monitor"), msAt);
     });
 }
 
@@ -254,7 +256,8 @@ void CRunRecorder::OnStepStarted(int nEntry, int nStep) {
             const qint64 msAt = m_clock.NowMs();
             const QString who = OperatorName(m_property);
             Write([this, nHandle, reason, msAt, who] {
-                return m_journal.Note(IdOf(nHandle), QStringLiteral("calibration-override"), reason, msAt, who);
+                return m_journal.Note(IdOf(nHandle), QStringLiteral("calibration-override"), reason, msAt,
+                                      who);
             });
         }
     }
@@ -292,8 +295,8 @@ void CRunRecorder::OnPauseChanged(bool bPaused) {
     const int nHandle = m_nRun;
     const qint64 msAt = m_clock.NowMs();
     Write([this, nHandle, bPaused, msAt] {
-        return m_journal.Note(IdOf(nHandle), bPaused ? QStringLiteral("pause") : QStringLiteral("resume"), QString(),
-                              msAt);
+        return m_journal.Note(IdOf(nHandle), bPaused ? QStringLiteral("pause") : QStringLiteral("resume"),
+                              QString(), msAt);
     });
 }
 

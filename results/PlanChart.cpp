@@ -104,7 +104,8 @@ std::vector<PLAN_BAR> CPlanChart::Bars(const std::vector<CExecData>& steps, int 
         for (int c = nFirst; c <= nLast; ++c) {
             PLAN_BAR& col = cols[size_t(c)];
             if (!used[size_t(c)]) {
-                col = PLAN_BAR{c, c + 1, dVolt, dFreq, dFreq, nJudge, int(i), int(i), steps[i].m_nEutCriterion};
+                col =
+                    PLAN_BAR{c, c + 1, dVolt, dFreq, dFreq, nJudge, int(i), int(i), steps[i].m_nEutCriterion};
                 used[size_t(c)] = true;
                 continue;
             }

@@ -9,11 +9,11 @@ namespace torvex {
 
 // One run of pixel columns of the plan chart that look alike.
 struct PLAN_BAR {
-    int nLeft = 0;          // first column
-    int nRight = 0;         // one past the last column
-    double dVolt = 0;       // bar height, 0..1 (the highest |voltage| of its steps)
-    double dFreqLow = 0;    // frequency line, 0..1 on a logarithmic scale
-    double dFreqHigh = 0;   // (low and high differ where several steps share a column)
+    int nLeft = 0;               // first column
+    int nRight = 0;              // one past the last column
+    double dVolt = 0;            // bar height, 0..1 (the highest |voltage| of its steps)
+    double dFreqLow = 0;         // frequency line, 0..1 on a logarithmic scale
+    double dFreqHigh = 0;        // (low and high differ where several steps share a column)
     int32_t nJudge = JUDGE_NONE; // the worst judgment of its steps: fail, then unjudged, then pass
     int nFirstStep = 0;
     int nLastStep = 0;

@@ -601,7 +601,8 @@ bool CReportFile::Begin(const QString& strFolder) {
         lxw_workbook* pBook = m_pBook->m_pBook;
         const QByteArray head = m_data.m_strJournalHead.toUtf8();
         if (workbook_set_custom_property_number(pBook, kJournalRunProperty, double(m_data.m_nJournalRun)) ||
-            workbook_set_custom_property_number(pBook, kJournalRecordProperty, double(m_data.m_nJournalRecord)) ||
+            workbook_set_custom_property_number(pBook, kJournalRecordProperty,
+                                                double(m_data.m_nJournalRecord)) ||
             workbook_set_custom_property_string(pBook, kJournalHeadProperty, head.constData()))
             return Fail(QStringLiteral("cannot set the workbook's properties"));
     }

@@ -177,8 +177,9 @@ Pending<bool> CRunEngine::SendStep(const CExecData& step) {
 
 Pending<START_RESULT> CRunEngine::StartOutput(uint8_t ucBefore) {
     // The flag is shared: the instrument's side reads it just before "CA" goes.
-    return m_instrument.Call<START_RESULT>(
-        this, [ucBefore, pStop = m_pStopFlag](CTorvexCntl& c) { return c.StartOutput(ucBefore, pStop.get()); });
+    return m_instrument.Call<START_RESULT>(this, [ucBefore, pStop = m_pStopFlag](CTorvexCntl& c) {
+        return c.StartOutput(ucBefore, pStop.get());
+    });
 }
 
 Pending<bool> CRunEngine::ClearError() {
@@ -877,8 +878,9 @@ CRunEngine::Task CRunEngine::EndLost() {
         m_bRetryingStop = true;
         RetryStop();
         m_dialog.Message(LostText() + "\n" +
-                         QCoreApplication::translate("RunEngine", "出力が続いている可能性があります。"
-                                                                  "試験器本体のSTOPキーで出力を止めてください。"));
+                         QCoreApplication::translate("RunEngine",
+                                                     "出力が続いている可能性があります。"
+                                                     "試験器本体のSTOPキーで出力を止めてください。"));
         m_bRetryingStop = false;
         m_pTimerStopRetry->Stop();
     } else {
@@ -963,7 +965,8 @@ void CRunEngine::ShowConditionTimes(const std::vector<CExecData>& steps) {
     ShowTime(READOUT_TEST_TIME, lists[0].lTestTime, false);
     ShowTime(READOUT_TOTAL, TimeFrom(lists, pos, 0), true);
     ShowTime(READOUT_REMAINING, TimeFrom(lists, pos, kStepGap), true);
-    m_progress = ProgressFrom(lists, m_bHasRunStart ? m_runStart : pos, pos, 0, TimeFrom(lists, pos, kStepGap));
+    m_progress =
+        ProgressFrom(lists, m_bHasRunStart ? m_runStart : pos, pos, 0, TimeFrom(lists, pos, kStepGap));
     m_pView->SetProgress(m_progress);
 }
 
@@ -982,7 +985,8 @@ void CRunEngine::ShowSequenceTimes(int32_t e) {
     ShowTime(READOUT_TEST_TIME, lists[size_t(e)].lTestTime, false);
     ShowTime(READOUT_TOTAL, TimeFrom(lists, pos, 0), true);
     ShowTime(READOUT_REMAINING, TimeFrom(lists, pos, kStepGap), true);
-    m_progress = ProgressFrom(lists, m_bHasRunStart ? m_runStart : pos, pos, 0, TimeFrom(lists, pos, kStepGap));
+    m_progress =
+        ProgressFrom(lists, m_bHasRunStart ? m_runStart : pos, pos, 0, TimeFrom(lists, pos, kStepGap));
     m_pView->SetProgress(m_progress);
 }
 
@@ -991,8 +995,9 @@ std::vector<TIME_LIST> CRunEngine::TimeLists() const {
     switch (m_cursor.m_nMode) {
     case MODE_STANDARD:
     case MODE_MANUAL: {
-        const std::vector<CExecData>& steps = m_cursor.m_nMode == MODE_STANDARD ? m_doc.m_settingStandard.m_listExec
-                                                                                : m_doc.m_settingManual.m_listExec;
+        const std::vector<CExecData>& steps = m_cursor.m_nMode == MODE_STANDARD
+                                                  ? m_doc.m_settingStandard.m_listExec
+                                                  : m_doc.m_settingManual.m_listExec;
         lists.push_back({int64_t(steps.size()), FirstTestTime(steps)});
         break;
     }

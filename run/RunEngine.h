@@ -78,8 +78,8 @@ bool IsStepEndingError(int32_t nCode);
 class CRunEngine : public QObject {
     Q_OBJECT
 public:
-    CRunEngine(CInstrumentQueue& instrument, CTorvexDoc& doc, CTestProperty& property, COperatorDialog& dialog,
-               CClock& clock = CClock::Real(), QObject* parent = nullptr);
+    CRunEngine(CInstrumentQueue& instrument, CTorvexDoc& doc, CTestProperty& property,
+               COperatorDialog& dialog, CClock& clock = CClock::Real(), QObject* parent = nullptr);
     ~CRunEngine() override;
 
     // What the engine changes on the screens; none: nothing is shown.
@@ -320,17 +320,17 @@ private:
     std::shared_ptr<std::atomic<bool>> m_pStopFlag = std::make_shared<std::atomic<bool>>(false);
     bool m_bStartAllowed = true;
     bool m_bInRun = false;
-    bool m_bStarting = false;   // a START's task has not yet decided
-    bool m_bStepStarted = false; // stepStarted told, stepEnded not yet
+    bool m_bStarting = false;      // a START's task has not yet decided
+    bool m_bStepStarted = false;   // stepStarted told, stepEnded not yet
     bool m_bOutputMayBeOn = false; // the last status of the step showed its output on (or none came yet)
     // What shows that the step in hand ran: the status just before its "CA"
     // had no completion bit, or a status since showed it running.
     uint8_t m_ucBeforeStart = 0;
     bool m_bSeenRunning = false;
-    bool m_bEutFail = false;    // the instrument's EUT FAIL input during the step
-    bool m_bBetween = false;    // the last run waits between steps
+    bool m_bEutFail = false; // the instrument's EUT FAIL input during the step
+    bool m_bBetween = false; // the last run waits between steps
     bool m_bHasRunStart = false;
-    TIME_POS m_runStart;        // where the run in progress began
+    TIME_POS m_runStart; // where the run in progress began
     int32_t m_nLastError = 0;
     int32_t m_nHourLimit = 24;
     bool m_bLineOn = false;

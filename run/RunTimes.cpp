@@ -42,8 +42,8 @@ int64_t LiveRemaining(const std::vector<TIME_LIST>& lists, TIME_POS pos, int64_t
     return v;
 }
 
-CRunProgress ProgressFrom(const std::vector<TIME_LIST>& lists, TIME_POS start, TIME_POS pos, int64_t lStepDone,
-                          int64_t lRemaining) {
+CRunProgress ProgressFrom(const std::vector<TIME_LIST>& lists, TIME_POS start, TIME_POS pos,
+                          int64_t lStepDone, int64_t lRemaining) {
     CRunProgress p;
     if (Valid(lists, pos)) p.lStepTime = lists[size_t(pos.nList)].lTestTime;
     p.lStepDone = std::clamp<int64_t>(lStepDone, 0, p.lStepTime);

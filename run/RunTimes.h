@@ -40,7 +40,7 @@ int64_t LiveRemaining(const std::vector<TIME_LIST>& lists, TIME_POS pos, int64_t
 // Where a run stands for the progress bars: from start (where the run
 // began, or where it would begin) to the end of the test, at pos, with
 // lStepDone seconds of the current step done and lRemaining seconds left.
-CRunProgress ProgressFrom(const std::vector<TIME_LIST>& lists, TIME_POS start, TIME_POS pos, int64_t lStepDone,
-                          int64_t lRemaining);
+CRunProgress ProgressFrom(const std::vector<TIME_LIST>& lists, TIME_POS start, TIME_POS pos,
+                          int64_t lStepDone, int64_t lRemaining);
 
 } // namespace torvex

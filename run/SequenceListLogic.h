@@ -39,8 +39,8 @@ public:
     // The sequence file strPath read as 読み込み reads the one chosen (a
     // file named on the command line); false when it could not be read.
     bool OnReadSequenceFile(const QString& strPath);
-    void OnSave();         // 上書き保存
-    void OnSaveAs();       // 名前を付けて保存
+    void OnSave();   // 上書き保存
+    void OnSaveAs(); // 名前を付けて保存
     void OnUp();
     void OnDown();
     void OnRemove();    // 削除

@@ -6,8 +6,8 @@
 #include <QSerialPortInfo>
 
 #include "config/TorvexCntlLink.h"
-#include "journal/JournalExport.h"
 #include "instrument/TorvexCntl.h"
+#include "journal/JournalExport.h"
 #include "journal/JournalRun.h"
 #include "model/ScreenRules.h"
 #include "model/StepExpansion.h"
@@ -86,9 +86,11 @@ void CSession::WireEutMonitor() {
             (*cursor.m_pSteps)[size_t(nStep)].m_nEutCriterion = EUT_NONE;
         pEut->BeginStep(pEngine->Mode(), nEntry, nStep);
     });
-    connect(pEngine, &CRunEngine::stepEnded, pEut, [pEut](int nEntry, int nStep) { pEut->EndStep(nEntry, nStep); });
+    connect(pEngine, &CRunEngine::stepEnded, pEut,
+            [pEut](int nEntry, int nStep) { pEut->EndStep(nEntry, nStep); });
     connect(pEngine, &CRunEngine::eutFailInput, pEut, &CEutMonitor::NoteEutFailInput);
-    pEngine->SetStepJudge([pEut](CExecData* pStep, int32_t nJudge) { return pEut->JudgeStep(pStep, nJudge); });
+    pEngine->SetStepJudge(
+        [pEut](CExecData* pStep, int32_t nJudge) { return pEut->JudgeStep(pStep, nJudge); });
 }
 
 bool CSession::OpenJournal(const QString& strFolder) {

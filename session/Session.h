@@ -2,10 +2,10 @@
 
 #include "config/CalibrationGate.h"
 #include "config/CalibrationSetting.h"
-#include "eut/EutMonitor.h"
 #include "config/InstrumentLink.h"
 #include "config/Reconnect.h"
 #include "config/TestProperty.h"
+#include "eut/EutMonitor.h"
 #include "files/TorvexDoc.h"
 #include "instrument/InstrumentThread.h"
 #include "journal/Journal.h"

@@ -333,7 +333,8 @@ void CSimInstrument::Advance(double dNow) {
             if (e.eKind == EVENT_ERROR_IDLE) {
                 m_nError = e.nCode;
             } else if (bOutput) {
-                if (e.eKind == EVENT_EUT_FAIL || e.eKind == EVENT_ERROR_RUNNING || e.eKind == EVENT_ERROR_ENDING)
+                if (e.eKind == EVENT_EUT_FAIL || e.eKind == EVENT_ERROR_RUNNING ||
+                    e.eKind == EVENT_ERROR_ENDING)
                     m_nError = e.eKind == EVENT_EUT_FAIL ? 6 : e.nCode;
                 if (e.eKind != EVENT_ERROR_RUNNING) {
                     if (m_eRun == RUN_RUNNING) m_dElapsed = ElapsedAt(dAt);

@@ -27,7 +27,7 @@ public:
     struct RUN {
         QStringList loaded; // the parameter commands that made the loaded step
         double dStart = 0;
-        double dEnd = -1;  // -1 while it runs
+        double dEnd = -1;        // -1 while it runs
         bool bCompleted = false; // ran to the end of its test time
     };
     // What the instrument does by itself at a time.

@@ -25,15 +25,21 @@ bool ParseError(const QString& strText, int& nCode, int& nAtMs) {
 
 // Options whose value is a number of 0 or more.
 const std::pair<const char*, int SimOptions::*> kNumberOptions[] = {
-    {"--discharge-ms", &SimOptions::nDischargeMs},     {"--start-delay-ms", &SimOptions::nStartDelayMs},
-    {"--baud", &SimOptions::nBaud},                     {"--drop-acks", &SimOptions::nDropAcks},
-    {"--late-ack-ms", &SimOptions::nLateAckMs},         {"--bad-bcc", &SimOptions::nBadBccReplies},
-    {"--stray-bytes", &SimOptions::nStrayBytes},        {"--slow-bytes-ms", &SimOptions::nSlowByteMs},
-    {"--hangup-after", &SimOptions::nHangupAfter},      {"--hangup-at-ms", &SimOptions::nHangupAtMs},
-    {"--eut-fail-ms", &SimOptions::nEutFailAtMs},       {"--eut-fail-above", &SimOptions::nEutFailAboveVolts}};
+    {"--discharge-ms", &SimOptions::nDischargeMs},
+    {"--start-delay-ms", &SimOptions::nStartDelayMs},
+    {"--baud", &SimOptions::nBaud},
+    {"--drop-acks", &SimOptions::nDropAcks},
+    {"--late-ack-ms", &SimOptions::nLateAckMs},
+    {"--bad-bcc", &SimOptions::nBadBccReplies},
+    {"--stray-bytes", &SimOptions::nStrayBytes},
+    {"--slow-bytes-ms", &SimOptions::nSlowByteMs},
+    {"--hangup-after", &SimOptions::nHangupAfter},
+    {"--hangup-at-ms", &SimOptions::nHangupAtMs},
+    {"--eut-fail-ms", &SimOptions::nEutFailAtMs},
+    {"--eut-fail-above", &SimOptions::nEutFailAboveVolts}};
 // Options whose value is a text taken as it is.
-const std::pair<const char*, QString SimOptions::*> kTextOptions[] = {{"--identity", &SimOptions::strIdentity},
-                                                                      {"--log", &SimOptions::strLogFile}};
+const std::pair<const char*, QString SimOptions::*> kTextOptions[] = {
+    {"--identity", &SimOptions::strIdentity}, {"--log", &SimOptions::strLogFile}};
 // The error options ("CODE@MS") and when their error comes.
 const std::pair<const char*, SimOptions::ErrorMode> kErrorOptions[] = {
     {"--error", SimOptions::ERROR_IDLE},
@@ -95,12 +101,14 @@ bool ReadDropAck(const QString& strName, const QString& strValue, SimOptions& op
 // --fault: "KIND:CMD:N".
 bool ReadFault(const QString&, const QString& strValue, SimOptions& opt, QString& strError) {
     const QStringList parts = strValue.split(u':');
-    static const QMap<QString, SimOptions::Fault> kinds = {{QStringLiteral("lose-ack"), SimOptions::FAULT_LOSE_ANSWER},
-                                                           {QStringLiteral("bad-bcc"), SimOptions::FAULT_BAD_BCC},
-                                                           {QStringLiteral("silence"), SimOptions::FAULT_SILENCE},
-                                                           {QStringLiteral("hangup"), SimOptions::FAULT_HANGUP}};
+    static const QMap<QString, SimOptions::Fault> kinds = {
+        {QStringLiteral("lose-ack"), SimOptions::FAULT_LOSE_ANSWER},
+        {QStringLiteral("bad-bcc"), SimOptions::FAULT_BAD_BCC},
+        {QStringLiteral("silence"), SimOptions::FAULT_SILENCE},
+        {QStringLiteral("hangup"), SimOptions::FAULT_HANGUP}};
     int n = 0;
-    if (parts.size() != 3 || !kinds.contains(parts[0]) || parts[1].isEmpty() || !ParseInt(parts[2], n) || n <= 0) {
+    if (parts.size() != 3 || !kinds.contains(parts[0]) || parts[1].isEmpty() || !ParseInt(parts[2], n) ||
+        n <= 0) {
         strError = QStringLiteral("--fault: '%1' is not KIND:CMD:N").arg(strValue);
         return false;
     }
@@ -125,11 +133,15 @@ bool ReadRecoverAfter(const QString&, const QString& strValue, SimOptions& opt, 
 }
 
 // Options whose value has a form of its own.
-using ReadOption = bool (*)(const QString& strName, const QString& strValue, SimOptions& opt, QString& strError);
-const std::pair<const char*, ReadOption> kFormOptions[] = {
-    {"--model", ReadModel},          {"--reply", ReadReply}, {"--time-scale", ReadTimeScale},
-    {"--drop-ack-of", ReadDropAck},  {"--drop-acks-after", ReadDropAck},
-    {"--fault", ReadFault},          {"--eut-recover-after", ReadRecoverAfter}};
+using ReadOption = bool (*)(const QString& strName, const QString& strValue, SimOptions& opt,
+                            QString& strError);
+const std::pair<const char*, ReadOption> kFormOptions[] = {{"--model", ReadModel},
+                                                           {"--reply", ReadReply},
+                                                           {"--time-scale", ReadTimeScale},
+                                                           {"--drop-ack-of", ReadDropAck},
+                                                           {"--drop-acks-after", ReadDropAck},
+                                                           {"--fault", ReadFault},
+                                                           {"--eut-recover-after", ReadRecoverAfter}};
 
 template <typename TABLE> auto Find(const TABLE& table, const QString& strName) -> decltype(&table[0]) {
     for (const auto& entry : table)
@@ -233,11 +245,30 @@ bool ParseSimOptions(const QStringList& args, SimOptions& opt, QString& strError
 }
 
 QList<QCommandLineOption> SimCommandLineOptions(const QStringList& except) {
-    static const char* const kWithValue[] = {
-        "model",       "identity",        "reply",        "time-scale",   "discharge-ms", "start-delay-ms",
-        "baud",        "drop-acks",       "late-ack-ms",  "bad-bcc",      "stray-bytes",  "slow-bytes-ms",
-        "drop-ack-of", "drop-acks-after", "hangup-after", "hangup-at-ms", "fault",        "error",
-        "error-running", "error-ending",  "eut-fail-ms",  "eut-fail-above", "eut-recover-after", "log"};
+    static const char* const kWithValue[] = {"model",
+                                             "identity",
+                                             "reply",
+                                             "time-scale",
+                                             "discharge-ms",
+                                             "start-delay-ms",
+                                             "baud",
+                                             "drop-acks",
+                                             "late-ack-ms",
+                                             "bad-bcc",
+                                             "stray-bytes",
+                                             "slow-bytes-ms",
+                                             "drop-ack-of",
+                                             "drop-acks-after",
+                                             "hangup-after",
+                                             "hangup-at-ms",
+                                             "fault",
+                                             "error",
+                                             "error-running",
+                                             "error-ending",
+                                             "eut-fail-ms",
+                                             "eut-fail-above",
+                                             "eut-recover-after",
+                                             "log"};
     QList<QCommandLineOption> options;
     for (const char* pszName : kWithValue) {
         const QString name = QString::fromLatin1(pszName);

@@ -179,7 +179,8 @@ void CTorvexSimulator::Serve() {
                 if (dHang >= 0) dNext = dNext < 0 ? dHang : std::min(dNext, dHang);
             if (m_pEut) {
                 // An output's start and end change the EUT too: look again soon.
-                const double dEut = m_instrument.OutputOn() ? dNow + CSimEut::kAliveEvery / 4 : m_pEut->NextDue();
+                const double dEut =
+                    m_instrument.OutputOn() ? dNow + CSimEut::kAliveEvery / 4 : m_pEut->NextDue();
                 if (dEut >= 0) dNext = dNext < 0 ? dEut : std::min(dNext, dEut);
             }
             if (dNext >= 0) nTimeoutMs = int(std::ceil(std::max(0.0, dNext - dNow) * 1000.0));
@@ -217,7 +218,8 @@ void CTorvexSimulator::Serve() {
         if (m_instrument.HangupPending() && m_instrument.Output().empty() && m_dHangupAt < 0)
             m_dHangupAt = Now() + kHangupGrace;
         const int nHangupAtMs = m_instrument.Options().nHangupAtMs;
-        if ((m_dHangupAt >= 0 && Now() >= m_dHangupAt) || (nHangupAtMs > 0 && Now() * 1000.0 >= nHangupAtMs)) {
+        if ((m_dHangupAt >= 0 && Now() >= m_dHangupAt) ||
+            (nHangupAtMs > 0 && Now() * 1000.0 >= nHangupAtMs)) {
             HangUp();
             return;
         }
@@ -228,7 +230,8 @@ void CTorvexSimulator::ServeEut(double dNow) {
     if (!m_pEut) return;
     m_instrument.Advance(dNow);
     QByteArray lines;
-    m_pEut->Advance(dNow, m_instrument.OutputOn(), m_instrument.OutputVolts(), m_instrument.OutputStart(), lines);
+    m_pEut->Advance(dNow, m_instrument.OutputOn(), m_instrument.OutputVolts(), m_instrument.OutputStart(),
+                    lines);
     if (lines.isEmpty()) return;
     // Nobody reading: the lines are lost, as on a real line.
     if (write(m_nEutMaster, lines.constData(), size_t(lines.size())) < 0) tcflush(m_nEutMaster, TCOFLUSH);

@@ -95,7 +95,8 @@ FAULT_SCHEDULE MakeSchedule(uint64_t nSeed) {
         for (int64_t n = r.Range(1, 2); n > 0; --n) {
             FAULT_SCHEDULE::INSTRUMENT_EVENT e;
             e.nAtUs = r.Range(0, nRunUs);
-            e.eKind = CSimInstrument::EventKind(r.Range(CSimInstrument::EVENT_ERROR_IDLE, CSimInstrument::EVENT_EUT_FAIL));
+            e.eKind = CSimInstrument::EventKind(
+                r.Range(CSimInstrument::EVENT_ERROR_IDLE, CSimInstrument::EVENT_EUT_FAIL));
             e.nCode = kCodes[r.Range(0, 7)];
             s.instrumentEvents.push_back(e);
         }
@@ -106,13 +107,14 @@ FAULT_SCHEDULE MakeSchedule(uint64_t nSeed) {
             OPERATOR_ACTION a;
             a.nAtUs = r.Range(0, nRunUs);
             const int64_t nKind = r.Range(0, 19);
-            a.eKind = nKind < 7 ? OPERATOR_ACTION::STOP
+            a.eKind = nKind < 7    ? OPERATOR_ACTION::STOP
                       : nKind < 10 ? OPERATOR_ACTION::ESCAPE
                       : nKind < 16 ? OPERATOR_ACTION::SIGNAL
                                    : OPERATOR_ACTION::PRESS;
             s.actions.push_back(a);
             if (a.eKind == OPERATOR_ACTION::PRESS) // and, mostly, a second press that resumes
-                if (r.Chance(0.8)) s.actions.push_back({a.nAtUs + r.Range(100, 3000) * kMs, OPERATOR_ACTION::PRESS});
+                if (r.Chance(0.8))
+                    s.actions.push_back({a.nAtUs + r.Range(100, 3000) * kMs, OPERATOR_ACTION::PRESS});
         }
     }
 
@@ -142,7 +144,10 @@ QString FAULT_SCHEDULE::Describe() const {
     if (line.nHangupAtUs >= 0) parts << QStringLiteral("hang-up at %1 ms").arg(line.nHangupAtUs / kMs);
     static const char* const kEvents[] = {"error", "error running", "error ending", "own stop", "EUT fail"};
     for (const INSTRUMENT_EVENT& e : instrumentEvents)
-        parts << QStringLiteral("%1 %2 at %3 ms").arg(QLatin1String(kEvents[e.eKind])).arg(e.nCode).arg(e.nAtUs / kMs);
+        parts << QStringLiteral("%1 %2 at %3 ms")
+                     .arg(QLatin1String(kEvents[e.eKind]))
+                     .arg(e.nCode)
+                     .arg(e.nAtUs / kMs);
     static const char* const kActions[] = {"STOP", "Esc", "signal", "START press"};
     for (const OPERATOR_ACTION& a : actions)
         parts << QStringLiteral("%1 at %2 ms").arg(QLatin1String(kActions[a.eKind])).arg(a.nAtUs / kMs);

@@ -58,7 +58,9 @@ public:
         return QStringLiteral("simulated run");
     }
     QString OpenFileName(const QString&, const QStringList&) override { return {}; }
-    QString SaveFileName(const QString&, const QString&, const QStringList&, const QString&) override { return {}; }
+    QString SaveFileName(const QString&, const QString&, const QStringList&, const QString&) override {
+        return {};
+    }
 
     bool m_bCancelStart = false;
     CVirtualClock* m_pClock = nullptr;
@@ -229,9 +231,10 @@ private:
         QObject::connect(&Engine(), &CRunEngine::stepStarted, &context, [this](int nEntry, int nStep) {
             m_starts.push_back({nEntry, nStep, 0, m_clock.Stamp(), m_clock.NowUs()});
         });
-        QObject::connect(&Engine(), &CRunEngine::stepEnded, &context, [this](int nEntry, int nStep, int nJudge) {
-            m_ends.push_back({nEntry, nStep, nJudge, m_clock.Stamp(), m_clock.NowUs()});
-        });
+        QObject::connect(&Engine(), &CRunEngine::stepEnded, &context,
+                         [this](int nEntry, int nStep, int nJudge) {
+                             m_ends.push_back({nEntry, nStep, nJudge, m_clock.Stamp(), m_clock.NowUs()});
+                         });
     }
 
     // The operator's presses and the signals, as the desktop program and the
@@ -270,7 +273,9 @@ private:
     }
 
     // An operator who paused comes back: a pause left alone for long is resumed.
-    void WatchPauses() { m_clock.At(kSecond, [this] { WatchPause(); }); }
+    void WatchPauses() {
+        m_clock.At(kSecond, [this] { WatchPause(); });
+    }
 
     void WatchPause() {
         CRunEngine& engine = Engine();
@@ -309,7 +314,8 @@ private:
         m_res.nEndUs = m_clock.NowUs();
 
         CRunRecorder* pRecorder = m_pSession->Recorder();
-        m_clock.RunUntil([&] { return !pRecorder || pRecorder->Behind() == 0; }, m_clock.NowUs() + 60 * kSecond);
+        m_clock.RunUntil([&] { return !pRecorder || pRecorder->Behind() == 0; },
+                         m_clock.NowUs() + 60 * kSecond);
         m_bJournalBehind = pRecorder && pRecorder->Behind() > 0;
         m_clock.RunUntil([] { return false; }, m_clock.NowUs() + kSecond); // what is told meanwhile
     }
@@ -342,7 +348,8 @@ private:
             if (f.strText == QLatin1String("CA") && f.nStamp > m_nFirstStop)
                 Violation("I2", QStringLiteral("CA sent at %1 ms after a stop request").arg(f.nAtUs / 1000));
         if (m_res.strWhy == QLatin1String("finished") || m_res.strWhy == QLatin1String("not started"))
-            Violation("I2", QStringLiteral("a stop was requested but the run ended \"%1\"").arg(m_res.strWhy));
+            Violation("I2",
+                      QStringLiteral("a stop was requested but the run ended \"%1\"").arg(m_res.strWhy));
     }
 
     // I3: a status query between any two "CA"; no output on a load left unfinished.
@@ -350,7 +357,8 @@ private:
         bool bCaSince = false;
         for (const SENT_FRAME& f : m_pLink->Sent()) {
             if (f.strText == QLatin1String("CA")) {
-                if (bCaSince) Violation("I3", QStringLiteral("CA twice without QB at %1 ms").arg(f.nAtUs / 1000));
+                if (bCaSince)
+                    Violation("I3", QStringLiteral("CA twice without QB at %1 ms").arg(f.nAtUs / 1000));
                 bCaSince = true;
             } else if (f.strText == QLatin1String("QB")) {
                 bCaSince = false;
@@ -363,14 +371,16 @@ private:
                 if (double(f.nAtUs) > run.dStart * kSecond) break;
                 if (f.strText == QLatin1String("QA"))
                     load.clear();
-                else if (f.strText.startsWith(u'P') && f.strText != QLatin1String("PN") && !load.contains(f.strText))
+                else if (f.strText.startsWith(u'P') && f.strText != QLatin1String("PN") &&
+                         !load.contains(f.strText))
                     load << f.strText;
             }
             const bool bComplete = !load.isEmpty() && load.last().startsWith(QLatin1String("PO"));
             if (!bComplete || !Contains(run.loaded, load))
-                Violation("I3", QStringLiteral("output started at %1 ms on an unfinished load (sent %2; loaded %3)")
-                                    .arg(qint64(run.dStart * 1000))
-                                    .arg(load.join(u' '), run.loaded.join(u' ')));
+                Violation("I3",
+                          QStringLiteral("output started at %1 ms on an unfinished load (sent %2; loaded %3)")
+                              .arg(qint64(run.dStart * 1000))
+                              .arg(load.join(u' '), run.loaded.join(u' ')));
         }
     }
 
@@ -380,7 +390,8 @@ private:
         std::map<std::pair<int, int>, int> console;
         for (const STEP_EVENT& e : m_ends)
             console[{e.nEntry < 0 ? 0 : e.nEntry, e.nStep}] = e.nJudge;
-        const std::optional<CReportData> report = CollectReport(Doc(), m_nTab, m_pSession->Property(), MODEL_K2);
+        const std::optional<CReportData> report =
+            CollectReport(Doc(), m_nTab, m_pSession->Property(), MODEL_K2);
         const std::map<std::pair<int, int>, int> journalled = Journalled();
         const bool bJournalTold = std::any_of(m_dialog.m_texts.begin(), m_dialog.m_texts.end(),
                                               [](const QString& t) { return t.startsWith(kJournal); });
@@ -400,7 +411,8 @@ private:
                 if (!report || size_t(e) >= report->m_listTest.size() ||
                     report->m_listTest[size_t(e)].m_listExec.size() != steps.size() ||
                     report->m_listTest[size_t(e)].m_listExec[i].m_nJudge != nJudge)
-                    Violation("I4", QStringLiteral("entry %1 step %2: the report differs").arg(e + 1).arg(i + 1));
+                    Violation("I4",
+                              QStringLiteral("entry %1 step %2: the report differs").arg(e + 1).arg(i + 1));
                 if (c == console.end()) continue;
                 const auto j = journalled.find(key);
                 const int nJournal = j == journalled.end() ? -1 : j->second;
@@ -450,10 +462,15 @@ private:
             const std::vector<CExecData>& want = StepsOfEntry(e);
             const CSettingData* pGot = m_sch.bSequence ? logged.m_sequence.Entry(e) : &logged.m_settingManual;
             if (!pGot || pGot->m_listExec.size() != want.size())
-                differs = QStringLiteral("entry %1 has %2 steps").arg(e + 1).arg(pGot ? pGot->m_listExec.size() : 0);
+                differs = QStringLiteral("entry %1 has %2 steps")
+                              .arg(e + 1)
+                              .arg(pGot ? pGot->m_listExec.size() : 0);
             for (size_t i = 0; differs.isEmpty() && i < want.size(); ++i)
                 if (pGot->m_listExec[i].m_lVolt != want[i].m_lVolt)
-                    differs = QStringLiteral("entry %1 step %2 at %3 V").arg(e + 1).arg(i + 1).arg(pGot->m_listExec[i].m_lVolt);
+                    differs = QStringLiteral("entry %1 step %2 at %3 V")
+                                  .arg(e + 1)
+                                  .arg(i + 1)
+                                  .arg(pGot->m_listExec[i].m_lVolt);
         }
         if (!differs.isEmpty()) Violation("I4", QStringLiteral("the test log differs: %1").arg(differs));
     }
@@ -464,7 +481,8 @@ private:
         for (const JOURNAL_RUN& j : journal.ListRuns()) {
             if (j.m_nId <= m_nLastRunBefore) continue;
             const JOURNAL_VERIFICATION v = journal.Verify(j.m_nId);
-            if (!v.m_bIntact) Violation("I7", QStringLiteral("journal run %1: %2").arg(j.m_nId).arg(v.m_strProblem));
+            if (!v.m_bIntact)
+                Violation("I7", QStringLiteral("journal run %1: %2").arg(j.m_nId).arg(v.m_strProblem));
         }
     }
 
@@ -495,7 +513,8 @@ private:
             lines.push_back({int64_t(r.dStart * kSecond), QStringLiteral("instrument output on until %1 ms%2")
                                                               .arg(qint64(r.dEnd * 1000))
                                                               .arg(r.bCompleted ? " (completed)" : "")});
-        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [nAt, text] : lines)
             m_res.trace << QStringLiteral("%1 ms %2").arg(nAt / 1000, 7).arg(text);
     }

@@ -13,15 +13,15 @@ namespace torvex {
 // What one simulated run came to.
 struct SIMULATION_RESULT {
     uint64_t nSeed = 0;
-    QString strWhy;         // how the run ended, as the command line says it
+    QString strWhy; // how the run ended, as the command line says it
     int nStepsRun = 0;
     int nPassed = 0;
-    int64_t nEndUs = 0;     // virtual time when it was over
-    QStringList messages;   // every text the operator was shown or asked
-    std::vector<int> judgments; // every step's judgment at the end, entry after entry
+    int64_t nEndUs = 0;                       // virtual time when it was over
+    QStringList messages;                     // every text the operator was shown or asked
+    std::vector<int> judgments;               // every step's judgment at the end, entry after entry
     std::vector<CSimInstrument::RUN> outputs; // every output the instrument ran
-    QStringList violations; // the invariants it broke, each with what showed it
-    QStringList trace;      // with tracing on: the frames, messages and steps, in order
+    QStringList violations;                   // the invariants it broke, each with what showed it
+    QStringList trace;                        // with tracing on: the frames, messages and steps, in order
     bool Ok() const { return violations.isEmpty(); }
 };
 

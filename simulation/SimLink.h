@@ -28,7 +28,7 @@ struct LINE_FAULTS {
     std::map<uint64_t, BYTE_FAULT> toInstrument;
     std::map<uint64_t, BYTE_FAULT> toProgram;
     std::vector<std::pair<int64_t, int64_t>> silences; // [from, to) in microseconds
-    int64_t nHangupAtUs = -1;                            // -1: never
+    int64_t nHangupAtUs = -1;                          // -1: never
 };
 
 // A frame the program put on the line, as it wrote it.
@@ -82,7 +82,7 @@ private:
     uint64_t m_nTxCount = 0, m_nRxCount = 0;
     int64_t m_nTxOnTimeUs = 0; // when the last byte to the instrument would arrive without delays
     int64_t m_nTxFreeUs = 0;   // and when it does
-    int64_t m_nRxLastUs = 0; // when the last answer byte arrives
+    int64_t m_nRxLastUs = 0;   // when the last answer byte arrives
     bool m_bRxFaultInFrame = false;
     std::deque<TIMED_BYTE> m_tx; // on their way to the instrument
     std::deque<TIMED_BYTE> m_rx; // on their way to the program (or waiting to be read)

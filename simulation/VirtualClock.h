@@ -74,7 +74,7 @@ private:
     uint64_t m_nSeq = 0;
     uint64_t m_nStamp = 0;
     std::priority_queue<EVENT, std::vector<EVENT>, LATER> m_events; // the window's lane
-    std::deque<std::function<void()>> m_jobs;                        // the instrument's lane
+    std::deque<std::function<void()>> m_jobs;                       // the instrument's lane
     bool m_bInJob = false;
     bool m_bHoldWindow = false;
 };

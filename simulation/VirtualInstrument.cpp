@@ -7,7 +7,8 @@ namespace {
 constexpr int kConnectedRetry = 5;
 } // namespace
 
-CVirtualInstrument::CVirtualInstrument(CVirtualClock& clock, std::unique_ptr<CByteLink> pLink, int32_t nModelType)
+CVirtualInstrument::CVirtualInstrument(CVirtualClock& clock, std::unique_ptr<CByteLink> pLink,
+                                       int32_t nModelType)
     : m_clock(clock) {
     m_cntl.m_protocol.AttachLink(std::move(pLink), QStringLiteral("sim:"));
     m_cntl.m_protocol.m_nRetry = kConnectedRetry;

@@ -12,28 +12,29 @@ using namespace torvex;
 
 namespace {
 
-const char kUsage[] =
-    "Usage: torvex-simulate [N] [--seed S] [--verbose] [--trace]\n"
-    "\n"
-    "Runs N fault schedules (default 1000) of a whole test run against the\n"
-    "simulated instrument on virtual time, seeds S, S+1, ... (default 1), and\n"
-    "checks the run's invariants after each. A schedule that breaks one is\n"
-    "printed with its seed; `--seed S 1` replays it exactly (--trace shows\n"
-    "its frames, messages and steps in virtual time).\n"
-    "Exit: 0 every schedule held; 1 some broke an invariant; 2 wrong usage.\n";
+const char kUsage[] = "Usage: torvex-simulate [N] [--seed S] [--verbose] [--trace]\n"
+                      "\n"
+                      "Runs N fault schedules (default 1000) of a whole test run against the\n"
+                      "simulated instrument on virtual time, seeds S, S+1, ... (default 1), and\n"
+                      "checks the run's invariants after each. A schedule that breaks one is\n"
+                      "printed with its seed; `--seed S 1` replays it exactly (--trace shows\n"
+                      "its frames, messages and steps in virtual time).\n"
+                      "Exit: 0 every schedule held; 1 some broke an invariant; 2 wrong usage.\n";
 
 } // namespace
 
 int main(int argc, char** argv) {
     // The simulated runs keep their settings, journal and logs in a folder of
     // their own (in memory where there is one), never in the user's.
-    const QByteArray base = QDir("/dev/shm").exists() ? QByteArray("/dev/shm") : QDir::tempPath().toLocal8Bit();
+    const QByteArray base =
+        QDir("/dev/shm").exists() ? QByteArray("/dev/shm") : QDir::tempPath().toLocal8Bit();
     QTemporaryDir work(QString::fromLocal8Bit(base) + QStringLiteral("/torvex-simulate-XXXXXX"));
     if (!work.isValid()) {
         std::fputs("torvex-simulate: no folder to work in\n", stderr);
         return 1;
     }
-    for (const char* pszName : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+    for (const char* pszName :
+         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
         qputenv(pszName, work.path().toLocal8Bit());
     QCoreApplication app(argc, argv);
     qputenv("TORVEX_PORTS_ONLY", "1");

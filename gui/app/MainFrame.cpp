@@ -1,11 +1,11 @@
 #include "gui/app/MainFrame.h"
 
 #include "config/ManualLocation.h"
-#include "gui/app/FirstPaint.h"
 #include "files/TabCode.h"
 #include "files/TabLogic.h"
 #include "files/TorvexDoc.h"
 #include "gui/app/AboutDlg.h"
+#include "gui/app/FirstPaint.h"
 #include "gui/app/TorvexView.h"
 #include "gui/journal/HistoryDlg.h"
 #include "gui/widgets/DesktopOpen.h"
@@ -17,11 +17,11 @@
 #include "session/Session.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -275,10 +275,11 @@ void CMainFrame::OnManual() {
         m_dialog.Message(tr("取扱説明書を表示できませんでした"));
         return;
     }
-    OpenOrShowWhere(path,
-                    tr("取扱説明書を表示するプログラムが見つかりません。\n取扱説明書は次の場所にあります。\n%1")
-                        .arg(QDir::toNativeSeparators(path)),
-                    m_dialog);
+    OpenOrShowWhere(
+        path,
+        tr("取扱説明書を表示するプログラムが見つかりません。\n取扱説明書は次の場所にあります。\n%1")
+            .arg(QDir::toNativeSeparators(path)),
+        m_dialog);
 }
 
 void CMainFrame::OnHistory() {

@@ -1,6 +1,7 @@
 #include "gui/app/TorvexApp.h"
 
 #include "config/ContactDefaults.h"
+#include "config/EutSetting.h"
 #include "config/IniKeys.h"
 #include "config/Profile.h"
 #include "files/TabCode.h"
@@ -17,7 +18,6 @@
 #include "journal/JournalRun.h"
 #include "run/RunEngine.h"
 #include "run/SequenceListLogic.h"
-#include "config/EutSetting.h"
 #include "sim/SimEut.h"
 #include "sim/SimOptions.h"
 #include "sim/TorvexSimulator.h"
@@ -57,25 +57,26 @@ ParseOutcome ParseAppOptions(const QStringList& args, APP_OPTIONS& o, QString& s
 }
 
 QString AppUsage() {
-    return QStringLiteral("Usage: torvex_pilot [FILE.tvx|FILE.tvxs] [--port PATH]... [--simulate [SIMULATOR OPTIONS]]\n"
-                          "                    [--lang ja|en]\n"
-                          "\n"
-                          "Remote control of the TORVEX burst test generator.\n"
-                          "\n"
-                          "  FILE.tvx           a data file to open on the MANUAL tab\n"
-                          "  FILE.tvxs          a sequence file to read on the SEQUENCE tab\n"
-                          "  --port PATH        also search the instrument on this device (repeatable)\n"
-                          "  --simulate         run against a built-in simulated TORVEX, found on its own\n"
-                          "                     pseudo-terminal like a real one; the simulator's options\n"
-                          "                     (see `torvex sim --help`) may follow\n"
-                          "  --lang ja|en       the interface language (default: the SETTINGS tab's choice,\n"
-                          "                     else the system's language)\n"
-                          "  --help             this text (no display needed)\n"
-                          "  --version, -V      the program's version\n"
-                          "\n"
-                          "Exit: 0 closed by the operator or the program already running; 1 the file\n"
-                          "named could not be opened, the simulator not started or no display; 2 wrong\n"
-                          "usage.\n");
+    return QStringLiteral(
+        "Usage: torvex_pilot [FILE.tvx|FILE.tvxs] [--port PATH]... [--simulate [SIMULATOR OPTIONS]]\n"
+        "                    [--lang ja|en]\n"
+        "\n"
+        "Remote control of the TORVEX burst test generator.\n"
+        "\n"
+        "  FILE.tvx           a data file to open on the MANUAL tab\n"
+        "  FILE.tvxs          a sequence file to read on the SEQUENCE tab\n"
+        "  --port PATH        also search the instrument on this device (repeatable)\n"
+        "  --simulate         run against a built-in simulated TORVEX, found on its own\n"
+        "                     pseudo-terminal like a real one; the simulator's options\n"
+        "                     (see `torvex sim --help`) may follow\n"
+        "  --lang ja|en       the interface language (default: the SETTINGS tab's choice,\n"
+        "                     else the system's language)\n"
+        "  --help             this text (no display needed)\n"
+        "  --version, -V      the program's version\n"
+        "\n"
+        "Exit: 0 closed by the operator or the program already running; 1 the file\n"
+        "named could not be opened, the simulator not started or no display; 2 wrong\n"
+        "usage.\n");
 }
 
 CTorvexApp::CTorvexApp(const APP_OPTIONS& options, COperatorDialog* pDialog)
@@ -200,7 +201,8 @@ bool CTorvexApp::InitInstance() {
     // sequence file is read on the SEQUENCE tab as its 読み込み would, any
     // other is opened as the MANUAL test.
     if (!m_options.m_strFile.isEmpty()) {
-        if (QFileInfo(m_options.m_strFile).suffix().compare(QLatin1String("tvxs"), Qt::CaseInsensitive) == 0) {
+        if (QFileInfo(m_options.m_strFile).suffix().compare(QLatin1String("tvxs"), Qt::CaseInsensitive) ==
+            0) {
             m_pMainFrame->View()->SelectTab(TAB_SEQUENCE);
             if (!session.Sequence().OnReadSequenceFile(m_options.m_strFile)) {
                 m_nExitCode = 1;

@@ -134,7 +134,7 @@ private:
     bool m_bReady = false;
     bool m_bJudgmentEntered = false;
     bool m_bBusy = false;
-    bool m_bLocked = false;           // the screens are locked (a test runs)
+    bool m_bLocked = false;            // the screens are locked (a test runs)
     bool m_bShownNotConnected = false; // the instrument was found gone
 };
 

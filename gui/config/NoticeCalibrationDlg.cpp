@@ -2,8 +2,8 @@
 
 #include "gui/widgets/ThemeColours.h"
 
-#include "gui/widgets/Fonts.h"
 #include "config/CalibrationSetting.h"
+#include "gui/widgets/Fonts.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

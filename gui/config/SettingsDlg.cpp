@@ -2,6 +2,7 @@
 
 #include "config/CalibrationGate.h"
 #include "config/CalibrationSetting.h"
+#include "config/EutSetting.h"
 #include "config/IniKeys.h"
 #include "config/InstrumentLink.h"
 #include "config/Language.h"
@@ -10,9 +11,8 @@
 #include "config/SettingsLogic.h"
 #include "config/TestInfoFields.h"
 #include "config/TestProperty.h"
-#include "gui/widgets/Fonts.h"
-#include "config/EutSetting.h"
 #include "eut/EutMonitor.h"
+#include "gui/widgets/Fonts.h"
 #include "gui/widgets/GroupBox.h"
 #include "gui/widgets/LeaveLineEdit.h"
 #include "gui/widgets/NumericLineEdit.h"
@@ -319,7 +319,8 @@ QWidget* CSettingsDlg::MakeEutGroup() {
     m_pEutSource->setText(s.m_strSource);
     m_pEutFail->setText(s.m_strFail);
     m_pEutAlive->setText(s.m_strAlive);
-    m_pEutAliveWithin->setText(s.m_nAliveWithinMs > 0 ? QString::number(s.m_nAliveWithinMs / 1000.0) : QString());
+    m_pEutAliveWithin->setText(s.m_nAliveWithinMs > 0 ? QString::number(s.m_nAliveWithinMs / 1000.0)
+                                                      : QString());
     m_pEutRecover->setText(s.m_strRecover);
     m_pEutAccept->setCurrentIndex(m_pEutAccept->findData(int(s.m_nAccept)));
     return pGroup;

@@ -1,8 +1,8 @@
 #include "gui/results/ExecListDlg.h"
 
+#include "config/EutSetting.h"
 #include "files/TabCode.h"
 #include "files/TorvexDoc.h"
-#include "config/EutSetting.h"
 #include "gui/results/JudgeDlg.h"
 #include "gui/results/PlanChartWidget.h"
 #include "gui/widgets/Fonts.h"
@@ -245,7 +245,8 @@ void CExecListDlg::OpenJudgeDialog(int nRow) {
     if (!steps || nRow < 0 || nRow >= int(steps->size())) return;
     const CExecData& step = (*steps)[size_t(nRow)];
     CJudgeDlg dlg(step.m_nJudge, step.m_strComment, this,
-                  step.m_nEutCriterion != EUT_NONE && m_host.fnEutLines ? m_host.fnEutLines(nRow) : QStringList());
+                  step.m_nEutCriterion != EUT_NONE && m_host.fnEutLines ? m_host.fnEutLines(nRow)
+                                                                        : QStringList());
     if (dlg.exec() == QDialog::Accepted) {
         const bool bEntered = m_judgments.SetStep(m_doc.Tab(), nRow, dlg.Judge(), dlg.Comment());
         if (bEntered && m_host.fnJudgmentEntered) m_host.fnJudgmentEntered();

@@ -20,8 +20,9 @@ CJudgeDlg::CJudgeDlg(int32_t nJudge, const QString& strComment, QWidget* pParent
     for (const CODE_TABLE_ENTRY& e : JudgeTable())
         m_pJudge->addItem(CodeText(e), e.nCode);
     m_pJudge->setCurrentIndex(IndexOfCode(JudgeTable(), nJudge));
-    m_pComment = new QPlainTextEdit(strComment.isEmpty() && !eutLines.isEmpty() ? eutLines.first() : strComment,
-                                    this); // Enter starts a new line
+    m_pComment =
+        new QPlainTextEdit(strComment.isEmpty() && !eutLines.isEmpty() ? eutLines.first() : strComment,
+                           this); // Enter starts a new line
     m_pComment->setTabChangesFocus(true);
     m_pComment->setMinimumSize(360, 120);
 

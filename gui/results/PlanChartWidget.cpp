@@ -16,7 +16,7 @@ namespace torvex {
 namespace {
 
 const int kMargin = 4;
-const int kPointer = 6; // height of the pointer above the current step
+const int kPointer = 6;    // height of the pointer above the current step
 const int kCaptionGap = 2; // keeps the pointer off the captions' letters
 
 bool IsDark(const QPalette& pal) {
@@ -34,7 +34,8 @@ QColor JudgeColor(int32_t nJudge, const QPalette& pal) {
     default: {
         // Unjudged: halfway between the background and the theme's frame grey.
         const QColor base = pal.color(QPalette::Base), mid = pal.color(QPalette::Mid);
-        return QColor((base.red() + mid.red()) / 2, (base.green() + mid.green()) / 2, (base.blue() + mid.blue()) / 2);
+        return QColor((base.red() + mid.red()) / 2, (base.green() + mid.green()) / 2,
+                      (base.blue() + mid.blue()) / 2);
     }
     }
 }
@@ -105,7 +106,8 @@ void CPlanChartWidget::paintEvent(QPaintEvent*) {
     const QString strFreq =
         m_plan.LowestFreq() == m_plan.HighestFreq()
             ? tr("周波数 %1 kHz").arg(FrequencyText(m_plan.LowestFreq()))
-            : tr("周波数 %1 – %2 kHz").arg(FrequencyText(m_plan.LowestFreq()), FrequencyText(m_plan.HighestFreq()));
+            : tr("周波数 %1 – %2 kHz")
+                  .arg(FrequencyText(m_plan.LowestFreq()), FrequencyText(m_plan.HighestFreq()));
     p.setPen(FreqColor(pal));
     p.drawText(caption, Qt::AlignRight | Qt::AlignVCenter, strFreq);
 
@@ -131,7 +133,8 @@ void CPlanChartWidget::paintEvent(QPaintEvent*) {
         // The EUT's criterion: its letter at the foot of a bar wide enough,
         // else a cap on the bar for B and C.
         const QString letter = EutCriterionLetter(b.nEutCriterion);
-        if (bar.width() >= fontMetrics().horizontalAdvance(letter) + 2 && bar.height() >= fontMetrics().height()) {
+        if (bar.width() >= fontMetrics().horizontalAdvance(letter) + 2 &&
+            bar.height() >= fontMetrics().height()) {
             p.setPen(pal.color(QPalette::Base));
             p.drawText(bar, Qt::AlignHCenter | Qt::AlignBottom, letter);
         } else if (b.nEutCriterion != EUT_A) {
@@ -190,8 +193,9 @@ bool CPlanChartWidget::event(QEvent* pEvent) {
             return true;
         }
         CExecData& s = (*pSteps)[size_t(nStep)];
-        const QString strTime = QStringLiteral("%1h %2m %3s")
-                                    .arg(s.GetText(COL_TIME_HOUR), s.GetText(COL_TIME_MIN), s.GetText(COL_TIME_SEC));
+        const QString strTime =
+            QStringLiteral("%1h %2m %3s")
+                .arg(s.GetText(COL_TIME_HOUR), s.GetText(COL_TIME_MIN), s.GetText(COL_TIME_SEC));
         QToolTip::showText(pHelp->globalPos(),
                            tr("Step %1\n%2 V  %3 kHz  %4\n%5")
                                .arg(nStep + 1)

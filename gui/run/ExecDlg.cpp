@@ -14,8 +14,8 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QToolButton>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace torvex {
@@ -89,7 +89,8 @@ CExecDlg::CExecDlg(QWidget* pParent) : QWidget(pParent) {
 
     // Names for screen readers of the controls drawn as pictures.
     m_pStart->setAccessibleName(tr("試験開始"));
-    m_pStart->setAccessibleDescription(tr("試験を開始します。試験中に押すと一時停止、もう一度押すと再開します。"));
+    m_pStart->setAccessibleDescription(
+        tr("試験を開始します。試験中に押すと一時停止、もう一度押すと再開します。"));
     m_pStop->setAccessibleName(tr("試験停止"));
     m_pLine->setAccessibleName(tr("EUT電源 LINE"));
     m_pLine->setAccessibleDescription(tr("被試験機器への電源供給を入り切りします。"));
@@ -133,8 +134,8 @@ CExecDlg::CExecDlg(QWidget* pParent) : QWidget(pParent) {
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this); // Esc anywhere on the panel
     // The picture buttons show the keyboard focus as every other control does.
-    for (QWidget* w : {static_cast<QWidget*>(m_pStart), static_cast<QWidget*>(m_pStop),
-                       static_cast<QWidget*>(m_pLine)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_pStart), static_cast<QWidget*>(m_pStop), static_cast<QWidget*>(m_pLine)})
         CFocusRing::Attach(w);
 }
 
@@ -180,19 +181,19 @@ CExecDlg::ROW_SIZES CExecDlg::Sizes() const {
     ROW_SIZES s;
     s.m = layout()->contentsMargins();
     s.nRowGap = static_cast<QBoxLayout*>(layout())->spacing();
-    s.sp = m_pRow[0]->spacing() >= 0 ? m_pRow[0]->spacing()
-                                     : style()->layoutSpacing(QSizePolicy::DefaultType, QSizePolicy::DefaultType,
-                                                              Qt::Horizontal);
+    s.sp = m_pRow[0]->spacing() >= 0
+               ? m_pRow[0]->spacing()
+               : style()->layoutSpacing(QSizePolicy::DefaultType, QSizePolicy::DefaultType, Qt::Horizontal);
     s.times = m_pTimesBox->minimumSizeHint().expandedTo(QSize(0, m_pTimesBox->sizeHint().height()));
     s.controls = m_pControlsBox->minimumSizeHint().expandedTo(QSize(0, m_pControlsBox->sizeHint().height()));
     // The bars need their captions and their least width each, stacked or in a row.
     const int bar = m_pStepBar->minimumWidth();
-    const int caption = std::max(m_pBarCaption[0]->minimumSizeHint().width(),
-                                 m_pBarCaption[1]->minimumSizeHint().width());
+    const int caption =
+        std::max(m_pBarCaption[0]->minimumSizeHint().width(), m_pBarCaption[1]->minimumSizeHint().width());
     const int barHeight = std::max(m_pStepBar->sizeHint().height(), m_pBarCaption[0]->sizeHint().height());
     const QMargins bm = m_pBars->contentsMargins();
-    s.barsStacked = QSize(bm.left() + bm.right() + caption + s.sp + bar,
-                          2 * barHeight + m_pBars->verticalSpacing());
+    s.barsStacked =
+        QSize(bm.left() + bm.right() + caption + s.sp + bar, 2 * barHeight + m_pBars->verticalSpacing());
     s.barsInRow = QSize(bm.left() + bm.right() + 2 * (caption + bar) + 3 * s.sp, barHeight);
     return s;
 }
@@ -334,7 +335,9 @@ void CExecDlg::SetStartFace(bool bPlay) {
 void CExecDlg::SetEutLamp(EutLamp eState, const QString& strTip) {
     m_pEut->setVisible(eState != EutLamp::Off);
     // Green while the EUT works, red in an anomaly, grey while its source is down.
-    const char* pszColour = eState == EutLamp::Normal ? "#1a8f2e" : eState == EutLamp::Anomaly ? "#d01818" : "#808080";
+    const char* pszColour = eState == EutLamp::Normal    ? "#1a8f2e"
+                            : eState == EutLamp::Anomaly ? "#d01818"
+                                                         : "#808080";
     m_pEut->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 4px; }")
                               .arg(QLatin1String(pszColour)));
     m_pEut->setToolTip(strTip);

@@ -1,12 +1,12 @@
 #include "gui/screens/CouplingPhaseDlg.h"
 
-#include "gui/widgets/Fonts.h"
-#include "model/Rules.h"
-#include "model/ScreenRules.h"
 #include "gui/screens/ConditionHost.h"
 #include "gui/screens/CouplingPhaseSweepDlg.h"
 #include "gui/screens/InputGate.h"
 #include "gui/screens/TypeTabs.h"
+#include "gui/widgets/Fonts.h"
+#include "model/Rules.h"
+#include "model/ScreenRules.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "gui/screens/CouplingPhaseSweepDlg.h"
 
-#include "model/ScreenRules.h"
 #include "gui/screens/CouplingPhaseDlg.h"
+#include "model/ScreenRules.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

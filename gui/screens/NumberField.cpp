@@ -1,9 +1,9 @@
 #include "gui/screens/NumberField.h"
 
+#include "gui/screens/SpinButtons.h"
 #include "gui/widgets/NumericLineEdit.h"
 #include "gui/widgets/TooltipSwitch.h"
 #include "model/Rules.h"
-#include "gui/screens/SpinButtons.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "gui/screens/SequenceDlg.h"
 
+#include "gui/screens/CouplingPhaseDlg.h"
+#include "gui/screens/ValueDlg.h"
 #include "gui/widgets/Fonts.h"
 #include "gui/widgets/GroupBox.h"
 #include "gui/widgets/Pictures.h"
 #include "model/Rules.h"
-#include "gui/screens/CouplingPhaseDlg.h"
-#include "gui/screens/ValueDlg.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -187,7 +187,8 @@ void CSequenceDlg::BuildLeftColumn(QWidget* pFrame, QVBoxLayout* pLeft) {
     }
     pTimeRow->addStretch(1);
     AddRow(pLeft, tr("試験時間"), nLeftCaption, pTime);
-    AddRow(pLeft, tr("出力先"), nLeftCaption, RadioRow(pFrame, {{tr("CDN OUT"), 0}, {tr("PULSE OUT"), 1}}, m_pOutput, 16));
+    AddRow(pLeft, tr("出力先"), nLeftCaption,
+           RadioRow(pFrame, {{tr("CDN OUT"), 0}, {tr("PULSE OUT"), 1}}, m_pOutput, 16));
     pLeft->addStretch(1);
 }
 

@@ -1,12 +1,12 @@
 #include "gui/screens/ValuePage.h"
 
+#include "gui/screens/NumberField.h"
+#include "gui/screens/SpinButtons.h"
+#include "gui/screens/ValueDlg.h"
 #include "gui/widgets/NumericLineEdit.h"
 #include "gui/widgets/TooltipSwitch.h"
 #include "model/SettingData.h"
 #include "model/Tooltips.h"
-#include "gui/screens/NumberField.h"
-#include "gui/screens/SpinButtons.h"
-#include "gui/screens/ValueDlg.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -55,7 +55,10 @@ TEST(CommandLine, EveryProgramAnswersHelpAndVersionAndRefusesWrongUsageAlike) {
         {"torvex", {"history", "--help"}, 0, "Usage: torvex history"},
         {"torvex", {"steps", "x.tvx", "--format"}, 2, "torvex steps: "},
         {"torvex", {"ports", "--bogus"}, 2, "torvex ports: "},
-        {"torvex", {"report", "--run", "1", "--out", "o.xlsx", "--tab", "manual"}, 2, "--run takes only --out"},
+        {"torvex",
+         {"report", "--run", "1", "--out", "o.xlsx", "--tab", "manual"},
+         2,
+         "--run takes only --out"},
         {"torvex", {"run", "x.tvx", "--port", "/dev/null", "--baud", "0"}, 2, "needs --simulate"},
         {"torvex", {"bogus"}, 2, "unknown command"},
         {"torvex-sim", {"--version"}, 0, "torvex-sim " TORVEX_VERSION "\n"},
@@ -67,7 +70,8 @@ TEST(CommandLine, EveryProgramAnswersHelpAndVersionAndRefusesWrongUsageAlike) {
     for (const Case& c : cases) {
         const QString program = QString::fromLatin1(c.program);
         SCOPED_TRACE((program + ' ' + c.args.join(' ')).toStdString());
-        if (!QFileInfo::exists(QStringLiteral(TORVEX_BINARY_DIR "/") + program)) continue; // a build without the desktop program
+        if (!QFileInfo::exists(QStringLiteral(TORVEX_BINARY_DIR "/") + program))
+            continue; // a build without the desktop program
         const TORVEX_RUN r = RunWithoutDisplay(program, c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
         if (c.exitCode == 0) {
@@ -82,8 +86,10 @@ TEST(CommandLine, EveryProgramAnswersHelpAndVersionAndRefusesWrongUsageAlike) {
 }
 
 TEST(CommandLine, OptionsTakeTheirValueEitherWayAndStandAnywhere) {
-    const TORVEX_RUN spaced = RunWithoutDisplay("torvex", {"steps", "--format", "json", kExamples + "three_steps.tvx", "--model", "K2"});
-    const TORVEX_RUN joined = RunWithoutDisplay("torvex", {"steps", kExamples + "three_steps.tvx", "--model=K2", "--format=json"});
+    const TORVEX_RUN spaced = RunWithoutDisplay(
+        "torvex", {"steps", "--format", "json", kExamples + "three_steps.tvx", "--model", "K2"});
+    const TORVEX_RUN joined =
+        RunWithoutDisplay("torvex", {"steps", kExamples + "three_steps.tvx", "--model=K2", "--format=json"});
     ASSERT_EQ(spaced.exitCode, 0) << spaced.err.toStdString();
     EXPECT_EQ(joined.exitCode, 0) << joined.err.toStdString();
     EXPECT_EQ(spaced.out, joined.out);
@@ -96,7 +102,8 @@ TEST(CommandLine, OptionsTakeTheirValueEitherWayAndStandAnywhere) {
 TEST(CommandLine, EverySimulatorOptionOfTheHelpIsAccepted) {
     const TORVEX_RUN help = RunWithoutDisplay("torvex-sim", {"--help"});
     ASSERT_EQ(help.exitCode, 0);
-    static const QRegularExpression option(QStringLiteral("^  (--[a-z-]+)"), QRegularExpression::MultilineOption);
+    static const QRegularExpression option(QStringLiteral("^  (--[a-z-]+)"),
+                                           QRegularExpression::MultilineOption);
     QStringList names;
     for (auto it = option.globalMatch(help.out); it.hasNext();)
         names << it.next().captured(1);
@@ -105,7 +112,9 @@ TEST(CommandLine, EverySimulatorOptionOfTheHelpIsAccepted) {
         QStringList out;
         for (const QCommandLineOption& o : SimCommandLineOptions())
             out << "--" + o.names().constLast();
-        return out << "--help" << "--version" << "--lang"; // the last taken by each program first
+        return out << "--help"
+                   << "--version"
+                   << "--lang"; // the last taken by each program first
     }();
     for (const QString& name : names)
         EXPECT_TRUE(known.contains(name)) << name.toStdString();

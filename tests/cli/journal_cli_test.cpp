@@ -5,8 +5,8 @@
 #include "support/TorvexProcess.h"
 
 #include <QDir>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -121,8 +121,8 @@ TEST(CliJournal, KilledRunKeepsItsJudgments) {
 TEST(CliJournal, AnAuditorChecksARunAgainstItsReport) {
     QTemporaryDir logs;
     const QString report = logs.path() + "/run.xlsx";
-    const TORVEX_RUN run = RunTorvex({"run", kExamples + "three_steps.tvx", "--simulate", "--time-scale", "50",
-                                      "--yes", "--log-folder", logs.path(), "--report", report});
+    const TORVEX_RUN run = RunTorvex({"run", kExamples + "three_steps.tvx", "--simulate", "--time-scale",
+                                      "50", "--yes", "--log-folder", logs.path(), "--report", report});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
     const TORVEX_RUN verify = RunTorvex({"history", "verify"});
@@ -135,7 +135,8 @@ TEST(CliJournal, AnAuditorChecksARunAgainstItsReport) {
     const QJsonObject equipment = doc["equipment"].toObject();
     EXPECT_FALSE(equipment["operator"].toString().isEmpty());
     EXPECT_FALSE(equipment["program"].toObject()["build"].toString().isEmpty());
-    EXPECT_FALSE(equipment["instrument"].toObject()["identity"].toString().isEmpty()) << exported.out.toStdString();
+    EXPECT_FALSE(equipment["instrument"].toObject()["identity"].toString().isEmpty())
+        << exported.out.toStdString();
     EXPECT_FALSE(equipment["port"].toObject()["path"].toString().isEmpty());
     EXPECT_EQ(equipment["sourceSha256"].toString().size(), 64);
     EXPECT_EQ(doc["steps"].toArray().size(), 3);
@@ -145,8 +146,9 @@ TEST(CliJournal, AnAuditorChecksARunAgainstItsReport) {
 
     // The head the report carries is the run's head in the journal.
     QProcess props;
-    props.start("/usr/bin/python3", {"-c", "import sys, zipfile; print(zipfile.ZipFile(sys.argv[1])"
-                                           ".read('docProps/custom.xml').decode())",
+    props.start("/usr/bin/python3", {"-c",
+                                     "import sys, zipfile; print(zipfile.ZipFile(sys.argv[1])"
+                                     ".read('docProps/custom.xml').decode())",
                                      report});
     ASSERT_TRUE(props.waitForFinished(60000));
     EXPECT_TRUE(QString::fromUtf8(props.readAllStandardOutput()).contains(head));
@@ -173,8 +175,10 @@ TEST(CliJournal, AnAuditorChecksARunAgainstItsReport) {
 TEST(CliJournal, ACalibrationPastItsDateStartsOnlyWithAReason) {
     CCalibrationSetting().SaveNextDate(2020, 1, 31);
     QTemporaryDir logs;
-    const QStringList args = {"run", kExamples + "three_steps.tvx", "--simulate", "--time-scale", "50",
-                              "--yes", "--log-folder", logs.path()};
+    const QStringList args = {"run",          kExamples + "three_steps.tvx",
+                              "--simulate",   "--time-scale",
+                              "50",           "--yes",
+                              "--log-folder", logs.path()};
     const auto lastRun = [] {
         const QList<QJsonObject> runs = JsonLines(RunTorvex({"history", "--format", "json"}).out);
         return runs.isEmpty() ? QJsonObject() : runs.first();
@@ -196,7 +200,8 @@ TEST(CliJournal, ACalibrationPastItsDateStartsOnlyWithAReason) {
     const qint64 id = lastRun()["id"].toInteger();
     EXPECT_EQ(id, 2);
     const QJsonObject doc =
-        QJsonDocument::fromJson(RunTorvex({"history", "export", QString::number(id), "--format", "json"}).out.toUtf8())
+        QJsonDocument::fromJson(
+            RunTorvex({"history", "export", QString::number(id), "--format", "json"}).out.toUtf8())
             .object();
     const QJsonObject calibration = doc["equipment"].toObject()["calibration"].toObject();
     EXPECT_EQ(calibration["due"].toString(), "2020-01-31");
@@ -206,7 +211,8 @@ TEST(CliJournal, ACalibrationPastItsDateStartsOnlyWithAReason) {
     bool bNoted = false;
     for (const QJsonValue& r : doc["records"].toArray())
         bNoted |= r["kind"].toString() == "calibration-override" &&
-                  r["text"].toString() == QStringLiteral("校正業者の引取り待ち") && !r["who"].toString().isEmpty();
+                  r["text"].toString() == QStringLiteral("校正業者の引取り待ち") &&
+                  !r["who"].toString().isEmpty();
     EXPECT_TRUE(bNoted) << QJsonDocument(doc["records"].toArray()).toJson().toStdString();
     EXPECT_EQ(RunTorvex({"run", "x.tvx", "--simulate", "--calibration-reason", " "}).exitCode, 2);
 }

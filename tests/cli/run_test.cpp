@@ -34,10 +34,12 @@ TEST(CliRun, RunsADataFileOnTheSimulator) {
     EXPECT_EQ(QDir(logs.path()).entryList({"*.tvx"}).size(), 1);
 
     // --quiet leaves out the run's course; its messages and the result stay.
-    const TORVEX_RUN quiet = RunTorvex({"--quiet", "run", kExamples + "three_steps.tvx", "--simulate", "--time-scale",
-                                        "50", "--yes", "--log-folder", logs.path(), "--progress"});
+    const TORVEX_RUN quiet =
+        RunTorvex({"--quiet", "run", kExamples + "three_steps.tvx", "--simulate", "--time-scale", "50",
+                   "--yes", "--log-folder", logs.path(), "--progress"});
     EXPECT_EQ(quiet.exitCode, 0) << quiet.err.toStdString();
-    EXPECT_FALSE(quiet.out.contains("start\t") || quiet.out.contains("end\t") || quiet.out.contains("summary:"))
+    EXPECT_FALSE(quiet.out.contains("start\t") || quiet.out.contains("end\t") ||
+                 quiet.out.contains("summary:"))
         << quiet.out.toStdString();
     EXPECT_TRUE(quiet.out.contains(QStringLiteral("message: 試験が終了しました。")));
     EXPECT_FALSE(quiet.err.contains("progress:")) << quiet.err.toStdString();
@@ -50,7 +52,8 @@ TEST(CliRun, AnEmptyFileIsNotRun) {
     const QString empty = dir.filePath("empty.tvx");
     QFile(empty).open(QIODevice::WriteOnly);
     const QString log = dir.filePath("commands.log");
-    const TORVEX_RUN r = RunTorvex({"run", empty, "--simulate", "--log", log, "--yes", "--log-folder", dir.path()});
+    const TORVEX_RUN r =
+        RunTorvex({"run", empty, "--simulate", "--log", log, "--yes", "--log-folder", dir.path()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("is empty: it holds no test condition")) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("summary: 0 steps run, 0 passed; file not loaded")) << r.out.toStdString();
@@ -95,8 +98,8 @@ TEST(CliRun, InterruptStopsTheRun) {
 TEST(CliRun, InterruptAtTheQuestionAndTwiceDuringAStep) {
     QTemporaryDir dir;
     QProcess asked;
-    asked.start(kTorvexProgram, {"run", kExamples + "three_steps.tvx", "--simulate", "--log", dir.filePath("asked.log"),
-                                 "--log-folder", dir.path()});
+    asked.start(kTorvexProgram, {"run", kExamples + "three_steps.tvx", "--simulate", "--log",
+                                 dir.filePath("asked.log"), "--log-folder", dir.path()});
     ASSERT_TRUE(asked.waitForStarted());
     QString err;
     for (int i = 0; i < 200 && !err.contains("question:"); ++i) {
@@ -114,7 +117,8 @@ TEST(CliRun, InterruptAtTheQuestionAndTwiceDuringAStep) {
     EXPECT_FALSE(log.readAll().split('\n').contains("CA"));
 
     QProcess twice;
-    twice.start(kTorvexProgram, {"run", kExamples + "three_steps.tvx", "--simulate", "--yes", "--log-folder", dir.path()});
+    twice.start(kTorvexProgram,
+                {"run", kExamples + "three_steps.tvx", "--simulate", "--yes", "--log-folder", dir.path()});
     ASSERT_TRUE(twice.waitForStarted());
     QString twiceOut;
     for (int i = 0; i < 200 && !twiceOut.contains("start\t"); ++i) {
@@ -167,8 +171,8 @@ TEST(CliRun, FormatsWriteOneRecordPerStepOnStandardOutput) {
     ASSERT_EQ(steps.exitCode, 0);
     const QStringList planned = steps.out.split('\n', Qt::SkipEmptyParts);
 
-    const TORVEX_RUN json = RunTorvex(
-        {"run", file, "--simulate", "--time-scale", "50", "--yes", "--format", "json", "--log-folder", logs.path()});
+    const TORVEX_RUN json = RunTorvex({"run", file, "--simulate", "--time-scale", "50", "--yes", "--format",
+                                       "json", "--log-folder", logs.path()});
     ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
     const QStringList records = json.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(records.size(), planned.size()) << json.out.toStdString();
@@ -177,11 +181,12 @@ TEST(CliRun, FormatsWriteOneRecordPerStepOnStandardOutput) {
         EXPECT_EQ(record.take("judgment").toString(), "pass") << i;
         EXPECT_EQ(record, QJsonDocument::fromJson(planned[i].toUtf8()).object()) << i;
     }
-    EXPECT_TRUE(json.err.contains("summary: " + QString::number(planned.size()) + " steps run")) << json.err.toStdString();
+    EXPECT_TRUE(json.err.contains("summary: " + QString::number(planned.size()) + " steps run"))
+        << json.err.toStdString();
     EXPECT_TRUE(json.err.contains(QStringLiteral("message: 試験が終了しました。")));
 
-    const TORVEX_RUN csv = RunTorvex({"run", kExamples + "three_steps.tvx", "--simulate", "--time-scale", "50",
-                                      "--yes", "--format=csv", "--log-folder", logs.path()});
+    const TORVEX_RUN csv = RunTorvex({"run", kExamples + "three_steps.tvx", "--simulate", "--time-scale",
+                                      "50", "--yes", "--format=csv", "--log-folder", logs.path()});
     ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
     const QStringList lines = csv.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4) << csv.out.toStdString();
@@ -196,8 +201,9 @@ TEST(CliRun, AClosedOutputStopsTheTest) {
     QTemporaryDir dir;
     const QString log = dir.filePath("cmd.log");
     QProcess shell;
-    shell.start("bash", {"-c", "\"$0\" run \"$1\" --yes --format json --log-folder \"$2\" --simulate "
-                               "--time-scale 5 --log \"$3\" | head -n 1; echo \"exit=${PIPESTATUS[0]}\" >&2",
+    shell.start("bash", {"-c",
+                         "\"$0\" run \"$1\" --yes --format json --log-folder \"$2\" --simulate "
+                         "--time-scale 5 --log \"$3\" | head -n 1; echo \"exit=${PIPESTATUS[0]}\" >&2",
                          kTorvexProgram, kExamples + "three_steps.tvx", dir.path(), log});
     ASSERT_TRUE(shell.waitForFinished(60000));
     const QString out = QString::fromUtf8(shell.readAllStandardOutput());
@@ -258,8 +264,8 @@ TEST(CliRun, TheSimulatedEutGivesEachStepItsCriterion) {
         ExpandSteps(c);
         ASSERT_TRUE(doc.SaveDataFile(file, false));
     }
-    const QStringList common = {"run", file, "--simulate", "--time-scale", "5", "--eut-fail-above", "2000",
-                                "--yes", "--log-folder", dir.path()};
+    const QStringList common = {"run",  file,    "--simulate",   "--time-scale", "5", "--eut-fail-above",
+                                "2000", "--yes", "--log-folder", dir.path()};
     const TORVEX_RUN json = RunTorvex(common + QStringList{"--eut-recover-after", "0.3", "--format", "json"});
     EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
     const QStringList records = json.out.split('\n', Qt::SkipEmptyParts);
@@ -273,8 +279,12 @@ TEST(CliRun, TheSimulatedEutGivesEachStepItsCriterion) {
         EXPECT_EQ(r.value("eut_anomalies").toInt(), list.size()) << i;
         EXPECT_EQ(list.size(), i == 1 ? 1 : 0) << records[i].toStdString();
     }
-    const QJsonObject failed =
-        QJsonDocument::fromJson(records[1].toUtf8()).object().value("eut_anomaly_list").toArray().at(0).toObject();
+    const QJsonObject failed = QJsonDocument::fromJson(records[1].toUtf8())
+                                   .object()
+                                   .value("eut_anomaly_list")
+                                   .toArray()
+                                   .at(0)
+                                   .toObject();
     EXPECT_EQ(failed.value("reason").toString(), "FAIL output at 2000 V");
     EXPECT_LT(failed.value("start_ms").toInt(), failed.value("end_ms").toInt());
     EXPECT_TRUE(json.err.contains("eut\tanomaly\tFAIL output at 2000 V")) << json.err.toStdString();
@@ -289,11 +299,11 @@ TEST(CliRun, TheSimulatedEutGivesEachStepItsCriterion) {
     EXPECT_TRUE(lines[3].endsWith(",pass,A,0")) << lines[3].toStdString();
 
     // Choices that cannot work are refused before anything runs.
-    for (const QStringList& bad : {QStringList{"--eut", "com1", "--eut-fail", "X"},
-                                   QStringList{"--eut", "exec:true", "--eut-fail", "("},
-                                   QStringList{"--eut-fail", "X"},
-                                   QStringList{"--eut", "exec:true", "--eut-alive", "OK"},
-                                   QStringList{"--eut", "exec:true", "--eut-fail", "X", "--eut-accept", "D"}})
+    for (const QStringList& bad :
+         {QStringList{"--eut", "com1", "--eut-fail", "X"},
+          QStringList{"--eut", "exec:true", "--eut-fail", "("}, QStringList{"--eut-fail", "X"},
+          QStringList{"--eut", "exec:true", "--eut-alive", "OK"},
+          QStringList{"--eut", "exec:true", "--eut-fail", "X", "--eut-accept", "D"}})
         EXPECT_EQ(RunTorvex(QStringList{"run", file, "--simulate", "--yes"} + bad).exitCode, 2)
             << bad.join(' ').toStdString();
 }

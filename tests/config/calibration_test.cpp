@@ -193,7 +193,7 @@ TEST_F(CalibrationTest, SavedDatesAndPeriodsChangeTheFileNotTheRecord) {
 TEST_F(CalibrationTest, TheGateAsksForAReasonOnlyPastTheDueDateAndOnlyWhenOn) {
     const struct {
         bool gate;
-        QDate due; // invalid: not set
+        QDate due;          // invalid: not set
         const char* reason; // typed, nullptr: cancelled
         bool admitted, asked;
     } cases[] = {
@@ -206,7 +206,8 @@ TEST_F(CalibrationTest, TheGateAsksForAReasonOnlyPastTheDueDateAndOnlyWhenOn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gate << " " << c.due.toString(Qt::ISODate).toStdString());
-        CCalibrationSetting().SaveNextDate(c.due.isValid() ? c.due.year() : 0, c.due.isValid() ? c.due.month() : 0,
+        CCalibrationSetting().SaveNextDate(c.due.isValid() ? c.due.year() : 0,
+                                           c.due.isValid() ? c.due.month() : 0,
                                            c.due.isValid() ? c.due.day() : 0);
         CCalibrationGate::SetEnabled(c.gate);
         CScriptedDialog dialog;

@@ -99,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
         CASE{"normal throughout", kAll, Join({{{0, "["}}, Alive(0, 2000), {{2000, "]"}}}), {{EUT_A, kA0}}},
         CASE{"a fail that recovers is B",
              kAll,
-             Join({{{0, "["}, {300, "FAIL: reset"}, {800, "RECOVERED"}, {2000, "]"}}, Alive(0, 300), Alive(800, 2000)}),
+             Join({{{0, "["}, {300, "FAIL: reset"}, {800, "RECOVERED"}, {2000, "]"}},
+                   Alive(0, 300),
+                   Alive(800, 2000)}),
              {{EUT_B, "EUT: B、異常1件、0.5秒"}}},
         CASE{"a fail still going at the end is C",
              kAll,
@@ -110,34 +112,44 @@ INSTANTIATE_TEST_SUITE_P(
              Join({{{0, "["}, {2000, "]"}}, Alive(0, 600), Alive(1500, 2000)}),
              // The last line at 500, the gap out at 800, alive again at 1500.
              {{EUT_B, "EUT: B、異常1件、0.7秒"}}},
-        CASE{"silence to the end is C", kAll, Join({{{0, "["}, {2000, "]"}}, Alive(0, 1100)}),
+        CASE{"silence to the end is C",
+             kAll,
+             Join({{{0, "["}, {2000, "]"}}, Alive(0, 1100)}),
              {{EUT_C, "EUT: C、異常1件、0.7秒"}}},
-        CASE{"a gap within the limit is no anomaly", kAll,
-             Join({{{0, "["}, {2000, "]"}}, Alive(0, 500), Alive(650, 2000)}), {{EUT_A, kA0}}},
+        CASE{"a gap within the limit is no anomaly",
+             kAll,
+             Join({{{0, "["}, {2000, "]"}}, Alive(0, 500), Alive(650, 2000)}),
+             {{EUT_A, kA0}}},
         CASE{"without a recover pattern an alive line ends a fail",
              kNoRecover,
              Join({{{0, "["}, {300, "FAIL"}, {2000, "]"}}, Alive(0, 300), Alive(400, 2000)}),
              {{EUT_B, "EUT: B、異常1件、0.1秒"}}},
-        CASE{"with a recover pattern alive lines do not end a fail", kAll,
-             Join({{{0, "["}, {300, "FAIL"}, {2000, "]"}}, Alive(0, 2000)}), {{EUT_C, "EUT: C、異常1件、1.7秒"}}},
+        CASE{"with a recover pattern alive lines do not end a fail",
+             kAll,
+             Join({{{0, "["}, {300, "FAIL"}, {2000, "]"}}, Alive(0, 2000)}),
+             {{EUT_C, "EUT: C、異常1件、1.7秒"}}},
         CASE{"a fail with nothing to tell its end is one of a moment",
              kFailOnly,
              {{0, "["}, {300, "FAIL"}, {900, "FAIL again"}, {2000, "]"}},
              {{EUT_B, "EUT: B、異常2件、0.0秒"}}},
         CASE{"a silence a fail joins needs the recovery",
              kAll,
-             Join({{{0, "["}, {900, "FAIL"}, {1700, "RECOVERED"}, {2000, "]"}}, Alive(0, 500), Alive(1500, 2000)}),
+             Join({{{0, "["}, {900, "FAIL"}, {1700, "RECOVERED"}, {2000, "]"}},
+                   Alive(0, 500),
+                   Alive(1500, 2000)}),
              // Silent from 700 on, a fail at 900, alive at 1500, recovered at 1700.
              {{EUT_B, "EUT: B、異常1件、1.0秒"}}},
         CASE{"an anomaly across the boundary counts in both steps",
              kAll,
              Join({{{0, "["}, {1900, "FAIL"}, {2000, "]"}, {2000, "["}, {2500, "RECOVERED"}, {4000, "]"}},
-                   Alive(0, 1900), Alive(2500, 4000)}),
+                   Alive(0, 1900),
+                   Alive(2500, 4000)}),
              {{EUT_C, "EUT: C、異常1件、0.1秒"}, {EUT_B, "EUT: B、異常1件、0.5秒"}}},
         CASE{"an anomaly between steps touches neither",
              kAll,
              Join({{{0, "["}, {1000, "]"}, {1200, "FAIL"}, {1500, "RECOVERED"}, {2000, "["}, {3000, "]"}},
-                   Alive(0, 1200), Alive(1500, 3000)}),
+                   Alive(0, 1200),
+                   Alive(1500, 3000)}),
              {{EUT_A, kA0}, {EUT_A, kA0}}},
         CASE{"the instrument's EUT FAIL input is an anomaly",
              kAll,
@@ -211,8 +223,8 @@ TEST(EutMonitor, RefusesSettingsThatCannotWork) {
     const struct {
         const char* pszSource;
         const char* pszFail;
-    } bad[] = {{"com1", "FAIL"}, {"tcp:host", "FAIL"}, {"tcp:host:99999", "FAIL"}, {"exec:", "FAIL"},
-               {"serial:/dev/x:fast", "FAIL"}, {"exec:true", "FAIL("}};
+    } bad[] = {{"com1", "FAIL"},  {"tcp:host", "FAIL"},           {"tcp:host:99999", "FAIL"},
+               {"exec:", "FAIL"}, {"serial:/dev/x:fast", "FAIL"}, {"exec:true", "FAIL("}};
     for (const auto& b : bad) {
         EUT_SETTING s;
         s.m_strSource = QString::fromLatin1(b.pszSource);
@@ -229,12 +241,14 @@ TEST(EutMonitor, RefusesSettingsThatCannotWork) {
 // after the other side went away.
 TEST(EutSource, ExecAndTcpGiveWholeLines) {
     QString error;
-    auto exec = CEutSource::Make(QStringLiteral("exec:printf 'one\\r\\ntw'; sleep 0.1; printf 'o\\nthree'"), error);
+    auto exec =
+        CEutSource::Make(QStringLiteral("exec:printf 'one\\r\\ntw'; sleep 0.1; printf 'o\\nthree'"), error);
     ASSERT_TRUE(exec) << error.toStdString();
     QStringList lines;
     bool bUpSeen = false;
     QObject::connect(exec.get(), &CEutSource::lineReceived, [&](const QString& l) { lines << l; });
-    QObject::connect(exec.get(), &CEutSource::stateChanged, [&](bool bUp, const QString&) { bUpSeen |= bUp; });
+    QObject::connect(exec.get(), &CEutSource::stateChanged,
+                     [&](bool bUp, const QString&) { bUpSeen |= bUp; });
     exec->Open();
     // A command that ends is started again: its lines come twice.
     EXPECT_TRUE(WaitFor([&] { return lines.size() >= 4; }, 10000));
@@ -260,7 +274,8 @@ TEST(EutSource, ExecAndTcpGiveWholeLines) {
     peer->close();
     EXPECT_TRUE(WaitFor([&] { return !tcp->IsUp(); }));
     // Reconnected after the retry delay (the source's timer needs the event loop).
-    EXPECT_TRUE(WaitFor([&] { return server.hasPendingConnections() || server.waitForNewConnection(50); }, 10000));
+    EXPECT_TRUE(
+        WaitFor([&] { return server.hasPendingConnections() || server.waitForNewConnection(50); }, 10000));
     EXPECT_TRUE(WaitFor([&] { return tcp->IsUp(); }));
 }
 

@@ -85,7 +85,8 @@ protected:
     QStringList JournalEvents() {
         QStringList events;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("eut-read"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("eut-read"));
             db.setDatabaseName(m_session->Journal().Path());
             EXPECT_TRUE(db.open());
             QSqlQuery q(db);

@@ -8,8 +8,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <csignal>
-#include <random>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/resource.h>
 
 namespace torvex {
@@ -144,8 +144,8 @@ TEST_F(DocTest, EmptyFileOpensWithoutChangingConditions) {
     EXPECT_EQ(m_doc.m_settingManual.m_lTestTime, 77);
     EXPECT_EQ(m_doc.m_settingManual.m_strTestName, "empty");
     EXPECT_EQ(m_doc.Title(), "empty.tvx");
-    EXPECT_EQ(m_dlg.Messages(),
-              QStringList{QStringLiteral("empty.tvx は空のファイルです。試験条件は読み込まれませんでした。")});
+    EXPECT_EQ(m_dlg.Messages(), QStringList{QStringLiteral(
+                                    "empty.tvx は空のファイルです。試験条件は読み込まれませんでした。")});
 }
 
 TEST_F(DocTest, FileSystemFailuresOnOpen) {
@@ -423,7 +423,7 @@ TEST_F(DocTest, SequenceFiles) {
 TEST_F(DocTest, EachSequenceEntryIsHandedOnWholeAndInOrder) {
     SequenceEntries entries;
     const std::vector<std::pair<QString, int>> made = {
-        {QString::fromUtf8("電源ポート"), 3}, {QStringLiteral("empty"), 0},   {QStringLiteral("long"), 1200},
+        {QString::fromUtf8("電源ポート"), 3}, {QStringLiteral("empty"), 0},    {QStringLiteral("long"), 1200},
         {QStringLiteral("longer"), 2000},     {QStringLiteral("huge"), 30000}, {QStringLiteral("after"), 3}};
     for (const auto& [name, nSteps] : made) {
         entries.push_back(std::make_unique<CSettingData>());
@@ -454,9 +454,9 @@ TEST_F(DocTest, EachSequenceEntryIsHandedOnWholeAndInOrder) {
         });
     };
     ASSERT_TRUE(walk(Path("walk.tvxs")));
-    EXPECT_EQ(seen, QStringList({QString::fromUtf8("0/6 電源ポート 3 1002"), "1/6 empty 0 -1",
-                                 "2/6 long 1200 4199", "3/6 longer 2000 5999", "4/6 huge 30000 34999",
-                                 "5/6 after 3 6002"}));
+    EXPECT_EQ(seen,
+              QStringList({QString::fromUtf8("0/6 電源ポート 3 1002"), "1/6 empty 0 -1", "2/6 long 1200 4199",
+                           "3/6 longer 2000 5999", "4/6 huge 30000 34999", "5/6 after 3 6002"}));
     EXPECT_TRUE(m_dlg.m_log.empty());
 
     const qsizetype nSize = w.Buffer().size();

@@ -185,8 +185,8 @@ TEST_F(JournalWindowTest, HistoryWindowWritesTheReportOfARun) {
     const QString amended = history.Steps()->model()->index(1, 2).data(Qt::ToolTipRole).toString();
     EXPECT_TRUE(amended.contains(QStringLiteral("合格 → 不合格"))) << amended.toStdString();
     EXPECT_TRUE(history.Steps()->model()->index(0, 2).data(Qt::ToolTipRole).toString().isEmpty());
-    EXPECT_TRUE(history.RecordLabel()->text().contains(
-        HashText(m_app->Session().Journal().RunHead(m_nRun).m_hash)))
+    EXPECT_TRUE(
+        history.RecordLabel()->text().contains(HashText(m_app->Session().Journal().RunHead(m_nRun).m_hash)))
         << history.RecordLabel()->text().toStdString();
 
     history.FileFilter()->setText("no such file");

@@ -10,11 +10,11 @@
 #include "gui/app/TorvexView.h"
 #include "gui/app/TypeSelectDlg.h"
 #include "gui/config/SettingsDlg.h"
-#include "gui/screens/SequenceListDlg.h"
 #include "gui/results/ExecListDlg.h"
 #include "gui/results/JudgeDlg.h"
 #include "gui/results/PlanChartWidget.h"
 #include "gui/run/ExecDlg.h"
+#include "gui/screens/SequenceListDlg.h"
 #include "gui/widgets/DesktopOpen.h"
 #include "gui/widgets/ScreenFit.h"
 #include "gui/widgets/TooltipSwitch.h"
@@ -27,7 +27,6 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QHeaderView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,23 +34,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSerialPort>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QPlainTextEdit>
-#include <QProcess>
-#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QScopeGuard>
 #include <QUrl>
 #include <csignal>
 
@@ -546,7 +546,8 @@ TEST_F(MainWindowTest, ThePlanChartFollowsTheStepListAndTheRun) {
 
     // A click on the plan's second half picks the second step to start from.
     const QRect plot = chart->PlotRect();
-    QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(plot.left() + plot.width() * 3 / 4, plot.center().y()));
+    QTest::mouseClick(chart, Qt::LeftButton, {},
+                      QPoint(plot.left() + plot.width() * 3 / 4, plot.center().y()));
     EXPECT_EQ(list->Table()->currentIndex().row(), 1);
     EXPECT_EQ(m_app->Doc().m_nCurStep, 1);
     EXPECT_EQ(chart->MarkedStep(), 1);
@@ -558,7 +559,8 @@ TEST_F(MainWindowTest, ThePlanChartFollowsTheStepListAndTheRun) {
     ASSERT_TRUE(WaitFor([&] { return panel->StartButton()->isEnabled(); }));
     // The test stops after each step; START goes on with the next.
     QTest::mouseClick(panel->StartButton(), Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return m_dialog.Texts().size() == 2; })) << m_dialog.Texts().join('|').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return m_dialog.Texts().size() == 2; }))
+        << m_dialog.Texts().join('|').toStdString();
     ASSERT_TRUE(WaitFor([&] { return panel->StartButton()->isEnabled(); }));
     EXPECT_EQ(chart->MarkedStep(), 1);
     // The bars agree with the read-outs: one of two steps done, the time
@@ -610,7 +612,8 @@ TEST_F(MainWindowTest, DuringARunOnlyTheCommandsThatChangeConditionsAreGreyed) {
     ASSERT_TRUE(WaitFor([&] { return !View().ScreensEnabled(); }));
     for (QAction* menu : frame->menuBar()->actions())
         EXPECT_TRUE(menu->isEnabled()) << menu->text().toStdString();
-    for (QAction* greyed : {frame->m_pNew, frame->m_pOpen, frame->m_pSave, frame->m_pSaveAs, frame->m_pOutput})
+    for (QAction* greyed :
+         {frame->m_pNew, frame->m_pOpen, frame->m_pSave, frame->m_pSaveAs, frame->m_pOutput})
         EXPECT_FALSE(greyed->isEnabled()) << greyed->text().toStdString();
     EXPECT_TRUE(frame->m_pHistory->isEnabled());
     ASSERT_TRUE(WaitFor([&] { return m_dialog.Texts().contains(QStringLiteral("試験が終了しました。")); }));
@@ -640,10 +643,10 @@ TEST(MainWindowPlace, FittedToTheWorkAreaAndCentred) {
         QRect available;
         QRect expected;
     } cases[] = {
-        {{0, 0, 1920, 1080}, {277, 156, 1366, 768}},   // room to spare: the program's own size
-        {{0, 0, 1066, 666}, {0, 0, 1066, 666}},        // a 1600 x 1000 screen at 1.5: the whole area
-        {{0, 30, 1024, 570}, {0, 30, 1024, 570}},      // a panel above: below it
-        {{1920, 0, 1366, 768}, {1920, 0, 1366, 768}},  // the second screen
+        {{0, 0, 1920, 1080}, {277, 156, 1366, 768}},  // room to spare: the program's own size
+        {{0, 0, 1066, 666}, {0, 0, 1066, 666}},       // a 1600 x 1000 screen at 1.5: the whole area
+        {{0, 30, 1024, 570}, {0, 30, 1024, 570}},     // a panel above: below it
+        {{1920, 0, 1366, 768}, {1920, 0, 1366, 768}}, // the second screen
     };
     for (const Case& c : cases)
         EXPECT_EQ(FittedWindowRect(c.available, QSize(1366, 768)), c.expected) << c.available.width();
@@ -687,7 +690,8 @@ TEST_F(MainWindowTest, ASmallWindowScrollsTheScreenAndKeepsEveryControlAtItsSize
             const QSize least = it.value().boundedTo(it.key()->sizeHint());
             if (now.width() < least.width() || now.height() < least.height())
                 crushed << QString("%1 '%2' %3x%4 < %5x%6")
-                               .arg(it.key()->metaObject()->className(), it.key()->property("text").toString())
+                               .arg(it.key()->metaObject()->className(),
+                                    it.key()->property("text").toString())
                                .arg(now.width())
                                .arg(now.height())
                                .arg(least.width())
@@ -740,15 +744,15 @@ TEST_F(MainWindowTest, EveryControlOfEveryTabTakesTheKeyboardFocus) {
             EXPECT_TRUE(w->focusPolicy() & Qt::TabFocus)
                 << "tab " << nTab << ": " << w->metaObject()->className() << " '"
                 << w->objectName().toStdString() << "' " << w->accessibleName().toStdString() << " "
-                << (qobject_cast<QAbstractButton*>(w) ? qobject_cast<QAbstractButton*>(w)->text().toStdString()
-                                                      : std::string());
+                << (qobject_cast<QAbstractButton*>(w)
+                        ? qobject_cast<QAbstractButton*>(w)->text().toStdString()
+                        : std::string());
         }
         EXPECT_GT(nControls, 3) << nTab;
     }
 }
 
 } // namespace torvex
-
 
 namespace torvex {
 
@@ -770,16 +774,20 @@ TEST_F(MainWindowTest, DuringARunTheStatusBarNamesTheStepAndTheScreenIsGreyed) {
         return WaitFor([&] { return frame->statusBar()->currentMessage() == strText; });
     };
     QTest::mouseClick(panel->StartButton(), Qt::LeftButton);
-    EXPECT_TRUE(shows(QStringLiteral("試験中：ステップ1"))) << frame->statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(shows(QStringLiteral("試験中：ステップ1")))
+        << frame->statusBar()->currentMessage().toStdString();
     EXPECT_FALSE(level->isEnabled());
     // A press on START pauses; a click goes on.
     QTest::mousePress(panel->StartButton(), Qt::LeftButton);
     QTest::mouseRelease(panel->StartButton(), Qt::LeftButton);
-    EXPECT_TRUE(shows(QStringLiteral("一時停止中：ステップ1"))) << frame->statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(shows(QStringLiteral("一時停止中：ステップ1")))
+        << frame->statusBar()->currentMessage().toStdString();
     QTest::mouseClick(panel->StartButton(), Qt::LeftButton);
-    EXPECT_TRUE(shows(QStringLiteral("試験中：ステップ1"))) << frame->statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(shows(QStringLiteral("試験中：ステップ1")))
+        << frame->statusBar()->currentMessage().toStdString();
 
-    ASSERT_TRUE(WaitFor([&] { return m_dialog.Texts().contains(QStringLiteral("試験が終了しました。")); }, 20000));
+    ASSERT_TRUE(
+        WaitFor([&] { return m_dialog.Texts().contains(QStringLiteral("試験が終了しました。")); }, 20000));
     ASSERT_TRUE(WaitFor([&] { return View().ScreensEnabled(); }));
     EXPECT_EQ(frame->statusBar()->currentMessage(), CMainFrame::IdleText());
     EXPECT_TRUE(level->isEnabled());
@@ -811,7 +819,8 @@ TEST_F(MainWindowTest, WhereNothingOpensAFileItsPlaceIsToldAndItsFolderOffered) 
     EXPECT_TRUE(report.startsWith(QStringLiteral("試験データを開くプログラムが見つかりません。\n"
                                                  "試験データは次の場所に保存されました。\n")))
         << report.toStdString();
-    EXPECT_TRUE(report.endsWith(QStringLiteral("_MANUAL.xlsx\n\nフォルダーを開きますか？"))) << report.toStdString();
+    EXPECT_TRUE(report.endsWith(QStringLiteral("_MANUAL.xlsx\n\nフォルダーを開きますか？")))
+        << report.toStdString();
     const QString folder = HomeDir() + "/Documents/Kelvora/TORVEX_Pilot/REPORT";
     EXPECT_EQ(m_dialog.Texts()[1], QStringLiteral("フォルダーを開けませんでした。\n") + folder);
     EXPECT_EQ(m_dialog.m_log[0].kind, "yesno");
@@ -830,8 +839,8 @@ TEST_F(MainWindowTest, WhereNothingOpensAFileItsPlaceIsToldAndItsFolderOffered) 
     ASSERT_NE(manual, nullptr);
     manual->trigger();
     ASSERT_EQ(m_dialog.Texts().size(), 1) << m_dialog.Texts().join('|').toStdString();
-    EXPECT_TRUE(m_dialog.Texts()[0].startsWith(
-        QStringLiteral("取扱説明書を表示するプログラムが見つかりません。\n取扱説明書は次の場所にあります。\n")))
+    EXPECT_TRUE(m_dialog.Texts()[0].startsWith(QStringLiteral(
+        "取扱説明書を表示するプログラムが見つかりません。\n取扱説明書は次の場所にあります。\n")))
         << m_dialog.Texts()[0].toStdString();
     EXPECT_TRUE(m_dialog.Texts()[0].endsWith(beside + QStringLiteral("\n\nフォルダーを開きますか？")))
         << m_dialog.Texts()[0].toStdString();
@@ -847,8 +856,8 @@ TEST(DesktopOpen, TheOpenersAnswerDecides) {
         bool bFailed;
     } cases[] = {
         {"exit 0", false},
-        {"exit 3", true},          // xdg-open: no program for the file's type
-        {"kill -9 $$", true},      // ended by a signal
+        {"exit 3", true},     // xdg-open: no program for the file's type
+        {"kill -9 $$", true}, // ended by a signal
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszScript);

@@ -68,9 +68,9 @@ TEST(ThemeFocus, TheRunPanelsControlsShowTheKeyboardFocus) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     panel->SetStartEnabled(true);
     panel->SetStopEnabled(true);
-    for (QWidget* control : {static_cast<QWidget*>(panel->StartButton()),
-                             static_cast<QWidget*>(panel->StopButton()),
-                             static_cast<QWidget*>(panel->LineSwitch())}) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(panel->StartButton()), static_cast<QWidget*>(panel->StopButton()),
+          static_cast<QWidget*>(panel->LineSwitch())}) {
         other->setFocus();
         QApplication::processEvents();
         const QImage unfocused = control->grab().toImage();

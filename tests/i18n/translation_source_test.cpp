@@ -15,8 +15,8 @@ namespace {
 
 const QString kTsFile = QStringLiteral(TORVEX_SOURCE_DIR "/i18n/torvex_en.ts");
 // The folders whose texts are translated (as the lupdate target scans them).
-const QStringList kFolders = {"model",   "files",   "instrument", "config", "results", "eut", "run",
-                              "journal", "session", "sim",        "cli",    "gui"};
+const QStringList kFolders = {"model", "files",   "instrument", "config", "results", "eut",
+                              "run",   "journal", "session",    "sim",    "cli",     "gui"};
 
 struct TS_MESSAGE {
     QString context, source, translation, type;

@@ -175,11 +175,13 @@ TEST_F(JournalTest, AbandonedRunsAreThoseOfDeadProcesses) {
 TEST_F(JournalTest, ACrashedRunEndsAtItsLastEventAndAStepRunAgainKeepsItsAttempt) {
     ASSERT_TRUE(m_journal.Open(Folder()));
     DocFixture f;
-    const qint64 run = m_journal.BeginRun(DescribeRun(f.doc, TAB_MANUAL, f.property, MODEL_K2, "sim"), {}, 1000);
+    const qint64 run =
+        m_journal.BeginRun(DescribeRun(f.doc, TAB_MANUAL, f.property, MODEL_K2, "sim"), {}, 1000);
     ASSERT_GT(run, 0);
     EXPECT_TRUE(m_journal.StepStarted(run, 0, 0, 2000));
     EXPECT_TRUE(m_journal.StepEnded(run, 0, 0, JUDGE_FAIL, 3000));
-    EXPECT_TRUE(m_journal.SetSteps(run, {{0, 0, JUDGE_FAIL, QStringLiteral("煙"), -1, -1}}, "judgment", {}, 3500));
+    EXPECT_TRUE(
+        m_journal.SetSteps(run, {{0, 0, JUDGE_FAIL, QStringLiteral("煙"), -1, -1}}, "judgment", {}, 3500));
     EXPECT_EQ(m_journal.LastEventAt(run), 3500);
     EXPECT_TRUE(m_journal.EndRun(run, OUTCOME_ENDED, QByteArray(), m_journal.LastEventAt(run)));
     EXPECT_EQ(m_journal.Run(run)->m_msEnded, 3500);
@@ -451,27 +453,28 @@ TEST_F(JournalTest, JournalOfTheFirstLayoutIsReadAndBroughtUpToDate) {
         db.setDatabaseName(path);
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
-        for (const char* sql : {
-                 "PRAGMA journal_mode=WAL",
-                 "CREATE TABLE runs(id INTEGER PRIMARY KEY, started INTEGER NOT NULL, ended INTEGER,"
-                 " outcome TEXT, tab INTEGER NOT NULL, file TEXT NOT NULL, model INTEGER NOT NULL,"
-                 " steps_run INTEGER NOT NULL DEFAULT 0, passed INTEGER NOT NULL DEFAULT 0,"
-                 " failed INTEGER NOT NULL DEFAULT 0, report_start INTEGER NOT NULL,"
-                 " process INTEGER NOT NULL DEFAULT 0, instrument TEXT NOT NULL, version TEXT NOT NULL,"
-                 " tests BLOB NOT NULL, property BLOB NOT NULL, source BLOB NOT NULL)",
-                 "CREATE INDEX runs_unfinished ON runs(ended) WHERE ended IS NULL",
-                 "CREATE TABLE steps(run INTEGER NOT NULL, entry INTEGER NOT NULL, step INTEGER NOT NULL,"
-                 " judgment INTEGER NOT NULL DEFAULT 0, comment TEXT NOT NULL DEFAULT '', started INTEGER,"
-                 " ended INTEGER, PRIMARY KEY(run, entry, step)) WITHOUT ROWID",
-                 "CREATE TABLE events(id INTEGER PRIMARY KEY, run INTEGER NOT NULL, at INTEGER NOT NULL,"
-                 " kind TEXT NOT NULL, entry INTEGER, step INTEGER, judgment INTEGER, text TEXT)",
-                 "CREATE INDEX events_run ON events(run)", "PRAGMA user_version=1"})
+        for (const char* sql :
+             {"PRAGMA journal_mode=WAL",
+              "CREATE TABLE runs(id INTEGER PRIMARY KEY, started INTEGER NOT NULL, ended INTEGER,"
+              " outcome TEXT, tab INTEGER NOT NULL, file TEXT NOT NULL, model INTEGER NOT NULL,"
+              " steps_run INTEGER NOT NULL DEFAULT 0, passed INTEGER NOT NULL DEFAULT 0,"
+              " failed INTEGER NOT NULL DEFAULT 0, report_start INTEGER NOT NULL,"
+              " process INTEGER NOT NULL DEFAULT 0, instrument TEXT NOT NULL, version TEXT NOT NULL,"
+              " tests BLOB NOT NULL, property BLOB NOT NULL, source BLOB NOT NULL)",
+              "CREATE INDEX runs_unfinished ON runs(ended) WHERE ended IS NULL",
+              "CREATE TABLE steps(run INTEGER NOT NULL, entry INTEGER NOT NULL, step INTEGER NOT NULL,"
+              " judgment INTEGER NOT NULL DEFAULT 0, comment TEXT NOT NULL DEFAULT '', started INTEGER,"
+              " ended INTEGER, PRIMARY KEY(run, entry, step)) WITHOUT ROWID",
+              "CREATE TABLE events(id INTEGER PRIMARY KEY, run INTEGER NOT NULL, at INTEGER NOT NULL,"
+              " kind TEXT NOT NULL, entry INTEGER, step INTEGER, judgment INTEGER, text TEXT)",
+              "CREATE INDEX events_run ON events(run)", "PRAGMA user_version=1"})
             ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
         q.prepare("INSERT INTO runs VALUES(7, 1000, 2000, 'stopped', ?, ?, ?, 2, 1, 1, ?, 0, ?, ?, ?, ?, ?)");
-        for (const QVariant& v : {QVariant(start.m_nTab), QVariant(start.m_strFile), QVariant(start.m_ulModel),
-                                  QVariant(start.m_timeReportStart), QVariant(start.m_strInstrument),
-                                  QVariant(start.m_strVersion), QVariant(start.m_tests),
-                                  QVariant(start.m_property), QVariant(start.m_source)})
+        for (const QVariant& v :
+             {QVariant(start.m_nTab), QVariant(start.m_strFile), QVariant(start.m_ulModel),
+              QVariant(start.m_timeReportStart), QVariant(start.m_strInstrument),
+              QVariant(start.m_strVersion), QVariant(start.m_tests), QVariant(start.m_property),
+              QVariant(start.m_source)})
             q.addBindValue(v);
         ASSERT_TRUE(q.exec());
         ASSERT_TRUE(q.exec("INSERT INTO steps VALUES(7, 1, 0, 1, 'ノイズ', 1100, 1200)"));

@@ -34,8 +34,8 @@ void ExpectCovers(const std::vector<PLAN_BAR>& bars, int nWidth, int nSteps) {
 
 TEST(PlanChart, StepsAreAsWideAsTheirTimeAndAsHighAsTheirValues) {
     // 1 kHz, 10 kHz and 100 kHz lie evenly on the frequency scale.
-    const std::vector<CExecData> steps = {Step(60, 500, 1000, JUDGE_PASS), Step(180, -2000, 10000, JUDGE_FAIL),
-                                          Step(0, 1000, 100000)};
+    const std::vector<CExecData> steps = {Step(60, 500, 1000, JUDGE_PASS),
+                                          Step(180, -2000, 10000, JUDGE_FAIL), Step(0, 1000, 100000)};
     CPlanChart chart;
     chart.SetSteps(steps);
     EXPECT_EQ(chart.TotalSeconds(), 241); // the step without time counts one second
@@ -68,7 +68,8 @@ TEST(PlanChart, AShortFailedStepAmongLongOnesStaysInSight) {
     chart.SetSteps(steps);
     const std::vector<PLAN_BAR> bars = chart.Bars(steps, 100);
     ExpectCovers(bars, 100, 3);
-    const auto shared = std::find_if(bars.begin(), bars.end(), [](const PLAN_BAR& b) { return b.nLastStep == 1; });
+    const auto shared =
+        std::find_if(bars.begin(), bars.end(), [](const PLAN_BAR& b) { return b.nLastStep == 1; });
     ASSERT_NE(shared, bars.end());
     EXPECT_EQ(shared->nJudge, JUDGE_FAIL);
     EXPECT_DOUBLE_EQ(shared->dVolt, 1.0);
@@ -79,8 +80,9 @@ TEST(PlanChart, AShortFailedStepAmongLongOnesStaysInSight) {
     // unjudged step outweighs a pass.
     steps[1].m_nJudge = JUDGE_NONE;
     const std::vector<PLAN_BAR> later = chart.Bars(steps, 100);
-    EXPECT_EQ(std::find_if(later.begin(), later.end(), [](const PLAN_BAR& b) { return b.nLastStep == 1; })->nJudge,
-              JUDGE_NONE);
+    EXPECT_EQ(
+        std::find_if(later.begin(), later.end(), [](const PLAN_BAR& b) { return b.nLastStep == 1; })->nJudge,
+        JUDGE_NONE);
 }
 
 TEST(PlanChart, ColumnsAndStepAtAgreeForAnyPlan) {

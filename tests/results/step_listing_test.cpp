@@ -30,7 +30,8 @@ TEST(StepListing, RecordsLongerThanAChunkArriveWhole) {
         if (nFormat != STEP_FORMAT_JSON) lines.removeFirst();
         const QString& record = lines[1];
         if (nFormat == STEP_FORMAT_JSON) {
-            EXPECT_EQ(QJsonDocument::fromJson(record.toUtf8()).object().value("test_name").toString(), strName);
+            EXPECT_EQ(QJsonDocument::fromJson(record.toUtf8()).object().value("test_name").toString(),
+                      strName);
             EXPECT_EQ(QJsonDocument::fromJson(lines[2].toUtf8()).object().value("step").toInt(), 3);
         } else if (nFormat == STEP_FORMAT_CSV) {
             QString quoted = strName;

@@ -317,9 +317,10 @@ TEST_F(EngineTest, HangUpDuringARun) {
         s.m_lTestTime = 10;
     EXPECT_EQ(RunToEnd(), "lost");
     // The line dropped while the step ran: the operator learns the output may still be on.
-    EXPECT_EQ(m_dialog.Texts().last(),
-              QStringLiteral("TORVEXと通信できません。\n試験器本体の画面でエラー内容を確認してください。\n"
-                             "出力が続いている可能性があります。試験器本体のSTOPキーで出力を止めてください。"));
+    EXPECT_EQ(
+        m_dialog.Texts().last(),
+        QStringLiteral("TORVEXと通信できません。\n試験器本体の画面でエラー内容を確認してください。\n"
+                       "出力が続いている可能性があります。試験器本体のSTOPキーで出力を止めてください。"));
     EXPECT_TRUE(m_view.bUnlocked);
     ASSERT_TRUE(WaitFor([&] { return g_bNotConnected == 1; }));
     EXPECT_EQ(m_view.strTitle, QStringLiteral("無題 - TORVEX_Pilot 未接続"));
@@ -332,7 +333,8 @@ TEST_F(EngineTest, ATestThePanelDidNotStartIsStopped) {
     CExecData step;
     step.m_lTestTime = 30;
     m_sim->UpdateOptions([](SimOptions& o) { o.dTimeScale = 1.0; });
-    ASSERT_TRUE(OnInstrument<bool>([&](CTorvexCntl& c) { return c.SendStep(step) && c.StartOutput() == START_DONE; }));
+    ASSERT_TRUE(OnInstrument<bool>(
+        [&](CTorvexCntl& c) { return c.SendStep(step) && c.StartOutput() == START_DONE; }));
     m_sim->ClearLog();
     ASSERT_TRUE(WaitFor([&] { return !m_dialog.Messages().isEmpty(); }));
     EXPECT_EQ(m_dialog.Messages().first(), QStringLiteral("エラーが発生したため試験を停止しました。"));

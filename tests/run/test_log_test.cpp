@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
-#include <gtest/gtest.h>
 
 namespace torvex {
 

@@ -154,7 +154,7 @@ TEST_F(RunSimulationTest, WhileTheLostMessageIsUpTheOutputIsStoppedOnceTheLineAn
     EXPECT_EQ(r.strWhy, "lost");
     ASSERT_EQ(r.outputs.size(), 1u);
     EXPECT_FALSE(r.outputs[0].bCompleted);
-    EXPECT_GT(r.outputs[0].dEnd, 8.0); // stopped once the line answered again,
+    EXPECT_GT(r.outputs[0].dEnd, 8.0);  // stopped once the line answered again,
     EXPECT_LT(r.outputs[0].dEnd, 15.0); // not run to its 60 s
 }
 

@@ -197,7 +197,8 @@ public:
         }
         m_nInReach += nIn;
         m_nControls += int(items.size());
-        m_lines << QStringLiteral("%1\t%2/%3\t%4").arg(strName).arg(nIn).arg(items.size()).arg(out.join(", "));
+        m_lines
+            << QStringLiteral("%1\t%2/%3\t%4").arg(strName).arg(nIn).arg(items.size()).arg(out.join(", "));
     }
     bool Write(const QString& strPath) const {
         QStringList lines = m_lines;
