@@ -2129,7 +2129,7 @@ The calibration due date then moves to one year after it.</translation>
     </message>
     <message>
         <source>校正予定日を過ぎたら、理由の入力なしに試験を開始しない</source>
-        <translation>Past the calibration due date, start a test only with a reason</translation>
+        <translation>Past the due date, start a test only with a reason</translation>
     </message>
     <message>
         <source>入力された理由は試験履歴に記録されます。</source>
