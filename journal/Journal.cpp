@@ -271,6 +271,12 @@ bool CJournal::Exec(const QString& strSql) {
     return false;
 }
 
+bool CJournal::Exec(QSqlQuery& q) {
+    if (q.exec()) return true;
+    m_strLastError = q.lastError().text();
+    return false;
+}
+
 bool CJournal::Prepare(bool bWrite) {
     if (!Exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(kBusyTimeoutMs))) return false;
     QSqlQuery v(QSqlDatabase::database(m_strConnection, false));
@@ -337,10 +343,7 @@ bool CJournal::MigrateToChain() {
         r.m_hash = ChainHash(m_head.m_hash, r);
         u.addBindValue(r.m_hash);
         u.addBindValue(r.m_nId);
-        if (!u.exec()) {
-            m_strLastError = u.lastError().text();
-            return false;
-        }
+        if (!Exec(u)) return false;
         m_head = {r.m_nId, r.m_hash};
         m_bHeadMoved = true;
     }
@@ -378,10 +381,7 @@ bool CJournal::MigrateToChain() {
         q.prepare(QStringLiteral("SELECT tests, property, source, equipment FROM run_data WHERE run = ?"));
         q.addBindValue(nRun);
         QJsonObject hashes;
-        if (!q.exec()) {
-            m_strLastError = q.lastError().text();
-            return false;
-        }
+        if (!Exec(q)) return false;
         if (q.next())
             for (int i = 0; i < 4; ++i)
                 hashes.insert(QLatin1String(kRunDataNames[i]), Sha256Hex(q.value(i).toByteArray()));
@@ -390,10 +390,7 @@ bool CJournal::MigrateToChain() {
             QStringLiteral("SELECT entry, step, judgment, comment, started, ended FROM steps WHERE run = ?"
                            " ORDER BY entry, step"));
         q.addBindValue(nRun);
-        if (!q.exec()) {
-            m_strLastError = q.lastError().text();
-            return false;
-        }
+        if (!Exec(q)) return false;
         QJsonArray steps;
         while (q.next())
             steps.append(QJsonArray{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(),
@@ -430,10 +427,7 @@ bool CJournal::AddRecord(JOURNAL_RECORD& r) {
           QVariant(r.m_strKind), r.m_entry, r.m_step, r.m_judgment, r.m_text, r.m_who, r.m_wasJudgment,
           r.m_wasText, r.m_data, QVariant(qlonglong(r.m_bBeforeChain ? 1 : 0)), QVariant(r.m_hash)})
         q.addBindValue(v);
-    if (!q.exec()) {
-        m_strLastError = q.lastError().text();
-        return false;
-    }
+    if (!Exec(q)) return false;
     m_head = {r.m_nId, r.m_hash};
     m_bHeadMoved = true;
     return true;
@@ -561,10 +555,7 @@ bool CJournal::StoreSteps(qint64 nRun, const std::vector<JOURNAL_STEP>& steps) {
         q.addBindValue(s.m_nStep);
         q.addBindValue(s.m_nJudge);
         q.addBindValue(s.m_strComment.isNull() ? QString(QLatin1String("")) : s.m_strComment);
-        if (!q.exec()) {
-            m_strLastError = q.lastError().text();
-            return false;
-        }
+        if (!Exec(q)) return false;
     }
     return true;
 }
@@ -586,10 +577,7 @@ qint64 CJournal::BeginRun(const JOURNAL_RUN_START& start, const std::vector<JOUR
         q.addBindValue(start.m_strVersion.isNull() ? QString(QLatin1String("")) : start.m_strVersion);
         q.addBindValue(start.m_timeReportStart);
         q.addBindValue(start.m_nProcess);
-        if (!q.exec()) {
-            m_strLastError = q.lastError().text();
-            return false;
-        }
+        if (!Exec(q)) return false;
         nRun = q.lastInsertId().toLongLong();
         QSqlQuery d(QSqlDatabase::database(m_strConnection, false));
         d.prepare(QStringLiteral("INSERT INTO run_data(run, tests, property, source, equipment)"
@@ -597,10 +585,7 @@ qint64 CJournal::BeginRun(const JOURNAL_RUN_START& start, const std::vector<JOUR
         d.addBindValue(nRun);
         for (const QByteArray* p : {&start.m_tests, &start.m_property, &start.m_source, &start.m_equipment})
             d.addBindValue(p->isNull() ? QByteArray("") : *p);
-        if (!d.exec()) {
-            m_strLastError = d.lastError().text();
-            return false;
-        }
+        if (!Exec(d)) return false;
         if (!StoreSteps(nRun, steps)) return false;
         // The start record holds what the run's rows hold, so a change to them is found.
         JOURNAL_RECORD r = NewRecord(nRun, msAt, QStringLiteral("start"));
@@ -627,10 +612,7 @@ bool CJournal::StepStarted(qint64 nRun, int32_t nEntry, int32_t nStep, qint64 ms
         e.addBindValue(nRun);
         e.addBindValue(nEntry);
         e.addBindValue(nStep);
-        if (!e.exec()) {
-            m_strLastError = e.lastError().text();
-            return false;
-        }
+        if (!Exec(e)) return false;
         if (e.next() && !AddEvent(nRun, msAt, QStringLiteral("attempt"), nEntry, nStep, e.value(0).toInt(),
                                   e.value(1).toString()))
             return false;
@@ -643,17 +625,11 @@ bool CJournal::StepStarted(qint64 nRun, int32_t nEntry, int32_t nStep, qint64 ms
         q.addBindValue(nEntry);
         q.addBindValue(nStep);
         q.addBindValue(msAt);
-        if (!q.exec()) {
-            m_strLastError = q.lastError().text();
-            return false;
-        }
+        if (!Exec(q)) return false;
         QSqlQuery u(QSqlDatabase::database(m_strConnection, false));
         u.prepare(QStringLiteral("UPDATE runs SET steps_run = steps_run + 1 WHERE id = ?"));
         u.addBindValue(nRun);
-        if (!u.exec()) {
-            m_strLastError = u.lastError().text();
-            return false;
-        }
+        if (!Exec(u)) return false;
         return AddEvent(nRun, msAt, QStringLiteral("step-start"), nEntry, nStep, 0, {});
     });
     if (!ok) return WriteFailed();
@@ -672,10 +648,7 @@ bool CJournal::StepEnded(qint64 nRun, int32_t nEntry, int32_t nStep, int32_t nJu
         q.addBindValue(nStep);
         q.addBindValue(nJudge);
         q.addBindValue(msAt);
-        if (!q.exec()) {
-            m_strLastError = q.lastError().text();
-            return false;
-        }
+        if (!Exec(q)) return false;
         return AddEvent(nRun, msAt, QStringLiteral("step-end"), nEntry, nStep, nJudge, {});
     });
     if (!ok) return WriteFailed();
@@ -700,10 +673,7 @@ bool CJournal::SetSteps(qint64 nRun, const std::vector<JOURNAL_STEP>& steps, con
             get.addBindValue(nRun);
             get.addBindValue(s.m_nEntry);
             get.addBindValue(s.m_nStep);
-            if (!get.exec()) {
-                m_strLastError = get.lastError().text();
-                return false;
-            }
+            if (!Exec(get)) return false;
             const bool bHad = get.next();
             const qint64 nWas = bHad ? get.value(0).toLongLong() : 0;
             const QString strWas = bHad ? get.value(1).toString() : QString();
@@ -717,10 +687,7 @@ bool CJournal::SetSteps(qint64 nRun, const std::vector<JOURNAL_STEP>& steps, con
             put.addBindValue(s.m_nStep);
             put.addBindValue(s.m_nJudge);
             put.addBindValue(comment);
-            if (!put.exec()) {
-                m_strLastError = put.lastError().text();
-                return false;
-            }
+            if (!Exec(put)) return false;
             JOURNAL_RECORD r = NewRecord(nRun, msAt, strKind);
             r.m_entry = qlonglong(s.m_nEntry);
             r.m_step = qlonglong(s.m_nStep);
@@ -770,10 +737,7 @@ bool CJournal::ReopenRun(qint64 nRun, qint64 msAt) {
         QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
         q.prepare(QStringLiteral("UPDATE runs SET ended = NULL, outcome = NULL WHERE id = ?"));
         q.addBindValue(nRun);
-        if (!q.exec()) {
-            m_strLastError = q.lastError().text();
-            return false;
-        }
+        if (!Exec(q)) return false;
         return AddEvent(nRun, msAt, QStringLiteral("reopen"), -1, -1, -1, QString());
     });
     if (!ok) return WriteFailed();
@@ -788,10 +752,7 @@ bool CJournal::EndRun(qint64 nRun, int32_t nOutcome, const QByteArray& property,
         q.addBindValue(msAt);
         q.addBindValue(OutcomeName(nOutcome));
         q.addBindValue(nRun);
-        if (!q.exec()) {
-            m_strLastError = q.lastError().text();
-            return false;
-        }
+        if (!Exec(q)) return false;
         JOURNAL_RECORD r = NewRecord(nRun, msAt, QStringLiteral("end"));
         r.m_text = OutcomeName(nOutcome);
         if (!property.isEmpty()) {
@@ -799,10 +760,7 @@ bool CJournal::EndRun(qint64 nRun, int32_t nOutcome, const QByteArray& property,
             d.prepare(QStringLiteral("UPDATE run_data SET property = ? WHERE run = ?"));
             d.addBindValue(property);
             d.addBindValue(nRun);
-            if (!d.exec()) {
-                m_strLastError = d.lastError().text();
-                return false;
-            }
+            if (!Exec(d)) return false;
             r.m_data = QString::fromUtf8(
                 QJsonDocument(QJsonObject{{"property", Sha256Hex(property)}}).toJson(QJsonDocument::Compact));
         }

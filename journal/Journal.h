@@ -263,6 +263,8 @@ private:
     bool Fail(const QString& strMessage, const QString& strDetail);
     bool WriteFailed();
     bool Exec(const QString& strSql);
+    // A prepared query; its error kept as the last one.
+    bool Exec(QSqlQuery& q);
     bool Transaction(const std::function<bool()>& fnBody);
     bool StoreSteps(qint64 nRun, const std::vector<JOURNAL_STEP>& steps);
     bool AddEvent(qint64 nRun, qint64 msAt, const QString& strKind, int32_t nEntry, int32_t nStep,
