@@ -48,8 +48,11 @@ const int kBusyTimeoutMs = 250;
 // files and the test information in the runs table; from 2 on they live in
 // run_data, so that listing the runs reads small rows only. 3 chains every
 // record to the one before it, keeps the amendments of judgments and comments
-// and who ran each run with what.
-const int kSchemaVersion = 3;
+// and who ran each run with what. 4 counts a run's passed and failed steps
+// among the steps it ran only: judgments carried in from an earlier run of the
+// test stay in the run's steps (its report holds them) but count for the run
+// that judged them.
+const int kSchemaVersion = 4;
 
 const char kRunDataTable[] = "CREATE TABLE run_data("
                              " run INTEGER PRIMARY KEY,"
@@ -121,6 +124,24 @@ const char* const kMigrateFrom1[] = {
     " failed = (SELECT count(*) FROM steps WHERE run = runs.id AND judgment = 1)",
     kCountInserted,
     kCountUpdated,
+};
+
+// From 3 to 4: a step counts for a run once the run has started it.
+const char* const kMigrateFrom3[] = {
+    "DROP TRIGGER steps_counted",
+    "DROP TRIGGER steps_recounted",
+    "CREATE TRIGGER steps_counted AFTER INSERT ON steps BEGIN"
+    " UPDATE runs SET passed = passed + (NEW.judgment = 2 AND NEW.started IS NOT NULL),"
+    " failed = failed + (NEW.judgment = 1 AND NEW.started IS NOT NULL) WHERE id = NEW.run; END",
+    "CREATE TRIGGER steps_recounted AFTER UPDATE OF judgment, started ON steps BEGIN"
+    " UPDATE runs SET"
+    " passed = passed + (NEW.judgment = 2 AND NEW.started IS NOT NULL)"
+    " - (OLD.judgment = 2 AND OLD.started IS NOT NULL),"
+    " failed = failed + (NEW.judgment = 1 AND NEW.started IS NOT NULL)"
+    " - (OLD.judgment = 1 AND OLD.started IS NOT NULL) WHERE id = NEW.run; END",
+    "UPDATE runs SET"
+    " passed = (SELECT count(*) FROM steps WHERE run = runs.id AND judgment = 2 AND started IS NOT NULL),"
+    " failed = (SELECT count(*) FROM steps WHERE run = runs.id AND judgment = 1 AND started IS NOT NULL)",
 };
 
 // From 2 to 3: the records get what amends a step, who, their data and their
@@ -306,7 +327,9 @@ bool CJournal::Prepare(bool bWrite) {
     const bool ok = Transaction([this] {
         if (m_nSchema == 0 && !ExecAll(kSchema2, std::size(kSchema2))) return false;
         if (m_nSchema == 1 && !ExecAll(kMigrateFrom1, std::size(kMigrateFrom1))) return false;
-        return ExecAll(kMigrateFrom2, std::size(kMigrateFrom2)) && MigrateToChain() &&
+        if (m_nSchema < 3 && !(ExecAll(kMigrateFrom2, std::size(kMigrateFrom2)) && MigrateToChain()))
+            return false;
+        return ExecAll(kMigrateFrom3, std::size(kMigrateFrom3)) &&
                Exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
     });
     if (ok) m_nSchema = kSchemaVersion;

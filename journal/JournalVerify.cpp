@@ -33,8 +33,11 @@ QString OnlyRun(const char* pszColumn, qint64 nRun) {
 // One verification of the journal, or of one run in it.
 class CVerification {
 public:
-    CVerification(const QSqlDatabase& db, qint64 nRun, std::function<void(const QSqlQuery&)> fnReadError)
-        : m_db(db), m_nRun(nRun), m_fnReadError(std::move(fnReadError)) {}
+    // bStartedOnly: a run counts the steps it started only (layout 4 on);
+    // before, every judgment its steps held.
+    CVerification(const QSqlDatabase& db, qint64 nRun, bool bStartedOnly,
+                  std::function<void(const QSqlQuery&)> fnReadError)
+        : m_db(db), m_nRun(nRun), m_bStartedOnly(bStartedOnly), m_fnReadError(std::move(fnReadError)) {}
 
     JOURNAL_VERIFICATION Run() {
         if (FindStart() && CheckRecords() && CheckHead() && CheckRuns() && CheckRunData() && CheckSteps())
@@ -182,6 +185,7 @@ private:
             }
             qint64 nPassed = 0, nFailed = 0;
             for (const auto& [key, step] : s.steps) {
+                if (m_bStartedOnly && step.started.isNull()) continue;
                 nPassed += step.judgment == 2;
                 nFailed += step.judgment == 1;
             }
@@ -261,6 +265,7 @@ private:
 
     const QSqlDatabase m_db;
     const qint64 m_nRun;
+    const bool m_bStartedOnly;
     const std::function<void(const QSqlQuery&)> m_fnReadError;
     JOURNAL_VERIFICATION m_v;
     CJournalReplay m_replay;
@@ -280,7 +285,7 @@ JOURNAL_VERIFICATION CJournal::Verify(qint64 nRun) const {
             QStringLiteral("the journal has no chain yet (layout %1): it is chained when the program "
                            "next writes to it")
                 .arg(m_nSchema));
-    return CVerification(QSqlDatabase::database(m_strConnection, false), nRun,
+    return CVerification(QSqlDatabase::database(m_strConnection, false), nRun, m_nSchema >= 4,
                          [this](const QSqlQuery& q) { ReadError(q); })
         .Run();
 }

@@ -235,6 +235,11 @@ private:
                          [this](int nEntry, int nStep, int nJudge) {
                              m_ends.push_back({nEntry, nStep, nJudge, m_clock.Stamp(), m_clock.NowUs()});
                          });
+        if (m_bTrace)
+            QObject::connect(&Engine(), &CRunEngine::runEnded, &context, [this](RunEnd eWhy) {
+                m_messages.push_back(
+                    {m_clock.NowUs(), QStringLiteral("run ended %1").arg(QLatin1String(RunEndName(eWhy)))});
+            });
     }
 
     // The operator's presses and the signals, as the desktop program and the
@@ -508,7 +513,10 @@ private:
                                         .arg(e.nStep + 1)
                                         .arg(e.nJudge)});
         for (const auto& [nAt, text] : m_messages)
-            lines.push_back({nAt, QStringLiteral("message: %1").arg(QString(text).replace(u'\n', u' '))});
+            lines.push_back(
+                {nAt, text.startsWith(QLatin1String("run ended"))
+                          ? text
+                          : QStringLiteral("message: %1").arg(QString(text).replace(u'\n', u' '))});
         for (const CSimInstrument::RUN& r : m_instrument.Runs())
             lines.push_back({int64_t(r.dStart * kSecond), QStringLiteral("instrument output on until %1 ms%2")
                                                               .arg(qint64(r.dEnd * 1000))

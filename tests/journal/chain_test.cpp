@@ -372,3 +372,66 @@ TEST_F(ChainTest, AnOlderJournalIsChainedAndSaysWhatCameBefore) {
 }
 
 } // namespace torvex
+
+namespace torvex {
+
+// A run that takes up a test judged before counts the steps it ran: the
+// judgments carried in stay in its steps and its report, but count for the run
+// that gave them, also when amended later. A journal of the layout that
+// counted them is read as it was, verified by its own rule and recounted when
+// next written.
+TEST_F(ChainTest, ARunCountsTheStepsItRan) {
+    const auto counts = [](const CJournal& journal) {
+        const JOURNAL_RUN run = journal.ListRuns().front();
+        return std::make_tuple(run.m_nStepsRun, run.m_nPassed, run.m_nFailed);
+    };
+    {
+        CJournal journal;
+        ASSERT_TRUE(journal.Open(Folder()));
+        const JOURNAL_RUN_START start = DescribeRun(m_doc.doc, TAB_MANUAL, m_property, MODEL_K2, "sim");
+        const qint64 run = journal.BeginRun(
+            start, {JOURNAL_STEP{0, 0, JUDGE_PASS, {}}, JOURNAL_STEP{0, 1, JUDGE_FAIL, {}}}, 1000);
+        ASSERT_GT(run, 0);
+        EXPECT_EQ(counts(journal), std::make_tuple(0, 0, 0));
+        ASSERT_TRUE(journal.StepStarted(run, 0, 2, 1100));
+        ASSERT_TRUE(journal.StepEnded(run, 0, 2, JUDGE_PASS, 1200));
+        ASSERT_TRUE(journal.SetSteps(run, {JOURNAL_STEP{0, 1, JUDGE_PASS, {}}}, "judgment", "山田", 1300));
+        EXPECT_EQ(counts(journal), std::make_tuple(1, 1, 0));
+        // A carried step run again is the run's own from its start.
+        ASSERT_TRUE(journal.StepStarted(run, 0, 0, 1400));
+        EXPECT_EQ(counts(journal), std::make_tuple(2, 1, 0));
+        ASSERT_TRUE(journal.StepEnded(run, 0, 0, JUDGE_FAIL, 1500));
+        ASSERT_TRUE(journal.EndRun(run, OUTCOME_COMPLETED, {}, 1600));
+        EXPECT_EQ(counts(journal), std::make_tuple(2, 1, 1));
+        EXPECT_EQ(journal.Steps(run).size(), 3u);
+        ASSERT_TRUE(journal.Verify().m_bIntact) << journal.Verify().m_strProblem.toStdString();
+    }
+    // The same journal as the layout before would have left it.
+    Sqlite(Path(),
+           "DROP TRIGGER steps_counted; DROP TRIGGER steps_recounted;"
+           "CREATE TRIGGER steps_counted AFTER INSERT ON steps BEGIN"
+           " UPDATE runs SET passed = passed + (NEW.judgment = 2),"
+           " failed = failed + (NEW.judgment = 1) WHERE id = NEW.run; END;"
+           "CREATE TRIGGER steps_recounted AFTER UPDATE OF judgment ON steps BEGIN"
+           " UPDATE runs SET passed = passed + (NEW.judgment = 2) - (OLD.judgment = 2),"
+           " failed = failed + (NEW.judgment = 1) - (OLD.judgment = 1) WHERE id = NEW.run; END;"
+           "UPDATE runs SET passed = (SELECT count(*) FROM steps WHERE run = runs.id AND judgment = 2),"
+           " failed = (SELECT count(*) FROM steps WHERE run = runs.id AND judgment = 1);"
+           "PRAGMA user_version = 3");
+    {
+        CJournal reader;
+        ASSERT_TRUE(reader.OpenForReading(Folder()));
+        EXPECT_EQ(counts(reader), std::make_tuple(2, 2, 1));
+        EXPECT_TRUE(reader.Verify().m_bIntact) << reader.Verify().m_strProblem.toStdString();
+    }
+    CJournal journal;
+    ASSERT_TRUE(journal.Open(Folder()));
+    EXPECT_EQ(Sqlite(Path(), "PRAGMA user_version"), QStringLiteral("4"));
+    EXPECT_EQ(counts(journal), std::make_tuple(2, 1, 1));
+    EXPECT_TRUE(journal.Verify().m_bIntact) << journal.Verify().m_strProblem.toStdString();
+    ASSERT_TRUE(journal.SetSteps(1, {JOURNAL_STEP{0, 0, JUDGE_PASS, {}}}, "judgment", "佐藤", 2000));
+    EXPECT_EQ(counts(journal), std::make_tuple(2, 2, 0));
+    EXPECT_TRUE(journal.Verify().m_bIntact);
+}
+
+} // namespace torvex

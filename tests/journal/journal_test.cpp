@@ -110,7 +110,8 @@ TEST_F(JournalTest, ReportOfARunIsTheReportOfTheScreen) {
         EXPECT_EQ(listed.m_nOutcome, OUTCOME_STOPPED);
         EXPECT_EQ(listed.m_nStepsRun, 1);
         EXPECT_EQ(listed.m_nPassed, 1);
-        EXPECT_EQ(listed.m_nFailed, last > 0 ? 1 : 0);
+        // The failure carried in from before is in the report, not among the run's own counts.
+        EXPECT_EQ(listed.m_nFailed, 0);
     }
     EXPECT_TRUE(m_problems.isEmpty()) << m_problems.join('\n').toStdString();
 }
@@ -512,17 +513,17 @@ TEST_F(JournalTest, JournalOfTheFirstLayoutIsReadAndBroughtUpToDate) {
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
         ASSERT_TRUE(q.exec("PRAGMA user_version") && q.next());
-        EXPECT_EQ(q.value(0).toInt(), 3);
+        EXPECT_EQ(q.value(0).toInt(), 4);
         EXPECT_FALSE(q.exec("SELECT source FROM runs")); // the runs table holds small rows only
         q = QSqlQuery();
         db.close();
     }
     QSqlDatabase::removeDatabase("look");
-    // The counts follow the judgments from here on.
+    // The counts follow the judgments of the steps the run ran from here on.
     EXPECT_TRUE(m_journal.SetSteps(7, {JOURNAL_STEP{1, 0, JUDGE_PASS, {}}}, "judgment"));
     EXPECT_TRUE(m_journal.SetSteps(7, {JOURNAL_STEP{1, 1, JUDGE_FAIL, {}}}, "judgment"));
     EXPECT_EQ(m_journal.ListRuns()[0].m_nPassed, 1);
-    EXPECT_EQ(m_journal.ListRuns()[0].m_nFailed, 1);
+    EXPECT_EQ(m_journal.ListRuns()[0].m_nFailed, 0);
     const qint64 next = m_journal.BeginRun(start, {});
     EXPECT_EQ(next, 8);
     EXPECT_TRUE(m_journal.EndRun(next, OUTCOME_COMPLETED, QByteArray("later")));
