@@ -128,8 +128,8 @@ const char* const kMigrateFrom1[] = {
 
 // From 3 to 4: a step counts for a run once the run has started it.
 const char* const kMigrateFrom3[] = {
-    "DROP TRIGGER steps_counted",
-    "DROP TRIGGER steps_recounted",
+    "DROP TRIGGER IF EXISTS steps_counted",
+    "DROP TRIGGER IF EXISTS steps_recounted",
     "CREATE TRIGGER steps_counted AFTER INSERT ON steps BEGIN"
     " UPDATE runs SET passed = passed + (NEW.judgment = 2 AND NEW.started IS NOT NULL),"
     " failed = failed + (NEW.judgment = 1 AND NEW.started IS NOT NULL) WHERE id = NEW.run; END",
