@@ -269,6 +269,9 @@ private:
                 m_pRun->EndNow();
             return;
         case OPERATOR_ACTION::PRESS:
+            // A signal ends the program (the desktop closes its window, the
+            // command line has no START): no press reaches it afterwards.
+            if (m_nSignals > 0) return;
             if (engine.State() == RunState::Running)
                 engine.OnStartMouseDown();
             else if (engine.State() == RunState::Paused && engine.IsStartEnabled())
