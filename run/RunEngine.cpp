@@ -643,6 +643,13 @@ CRunEngine::Task CRunEngine::RunTask() {
     m_bOutputMayBeOn = s & STATUS_RUNNING;
     if (s & STATUS_RUNNING) {
         m_bSeenRunning = true;
+        if (m_bStopRequest) {
+            // The stop's "CB" went unanswered (the line was silent) and the
+            // output still runs: ask again until the instrument has stopped it.
+            co_await StopOutput();
+            m_pTimerRun->Start();
+            co_return;
+        }
         co_await WhileRunning(s, ePrevious);
         co_return;
     }

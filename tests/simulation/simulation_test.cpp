@@ -115,6 +115,23 @@ TEST_F(RunSimulationTest, AStopDuringTheLoadKeepsTheStepFromStarting) {
     }
 }
 
+// STOP while the line is silent: its "CB" goes unanswered, and the line is
+// back before the program gives it up for lost. The stop still stands: the
+// output is stopped once the line answers, and the run ends as stopped (seed
+// 5994799 polled a paused output for ever).
+TEST_F(RunSimulationTest, AStopTheLineSwallowedIsSentAgain) {
+    for (int64_t nBackAt = 4 * kSecond; nBackAt <= 8 * kSecond; nBackAt += 250 * kMs) {
+        FAULT_SCHEDULE s = Manual(2, 20);
+        s.line.silences.push_back({2090 * kMs, nBackAt});
+        s.actions.push_back({2100 * kMs, OPERATOR_ACTION::STOP});
+        const SIMULATION_RESULT r = Run(s);
+        EXPECT_NE(r.strWhy, "finished") << nBackAt / kMs << " ms";
+        ASSERT_EQ(r.outputs.size(), 1u) << nBackAt / kMs << " ms";
+        EXPECT_FALSE(r.outputs[0].bCompleted) << nBackAt / kMs << " ms";
+        EXPECT_LT(r.outputs[0].dEnd, double(nBackAt) / kSecond + 3) << nBackAt / kMs << " ms";
+    }
+}
+
 // The instrument's EUT FAIL input during a step fails the step, whether the
 // output goes on to the step's end or stops there.
 TEST_F(RunSimulationTest, EutFailFailsTheStep) {
