@@ -117,8 +117,9 @@ TEST_F(RunSimulationTest, AStopDuringTheLoadKeepsTheStepFromStarting) {
 
 // STOP while the line is silent: its "CB" goes unanswered, and the line is
 // back before the program gives it up for lost. The stop still stands: the
-// output is stopped once the line answers, and the run ends as stopped (seed
-// 5994799 polled a paused output for ever).
+// output is stopped once the line answers, and the run ends as stopped (or as
+// lost, when the line stays silent too long). Seed 5994799 polled a paused
+// output for ever.
 TEST_F(RunSimulationTest, AStopTheLineSwallowedIsSentAgain) {
     for (int64_t nBackAt = 4 * kSecond; nBackAt <= 8 * kSecond; nBackAt += 250 * kMs) {
         FAULT_SCHEDULE s = Manual(2, 20);
