@@ -60,18 +60,27 @@ const char kRunDataTable[] = "CREATE TABLE run_data("
                              " property BLOB NOT NULL,"
                              " source BLOB NOT NULL)";
 
-// The runs' counts of passed and failed steps follow every judgment stored
-// (2 passed, 1 failed), so that no write counts a run's steps anew.
-const char kCountInserted[] = "CREATE TRIGGER steps_counted AFTER INSERT ON steps BEGIN"
-                              " UPDATE runs SET passed = passed + (NEW.judgment = 2),"
-                              " failed = failed + (NEW.judgment = 1) WHERE id = NEW.run; END";
-const char kCountUpdated[] =
-    "CREATE TRIGGER steps_recounted AFTER UPDATE OF judgment ON steps BEGIN"
-    " UPDATE runs SET passed = passed + (NEW.judgment = 2) - (OLD.judgment = 2),"
-    " failed = failed + (NEW.judgment = 1) - (OLD.judgment = 1) WHERE id = NEW.run; END";
+// The runs' counts of passed and failed steps (judgment 2 and 1) follow every
+// judgment stored, so that no write counts a run's steps anew. A step counts
+// for a run once the run has started it: judgments carried in from an earlier
+// run count for that run.
+const char kCountInserted[] =
+    "CREATE TRIGGER steps_counted AFTER INSERT ON steps BEGIN"
+    " UPDATE runs SET passed = passed + (NEW.judgment = 2 AND NEW.started IS NOT NULL),"
+    " failed = failed + (NEW.judgment = 1 AND NEW.started IS NOT NULL) WHERE id = NEW.run; END";
+const char kCountUpdated[] = "CREATE TRIGGER steps_recounted AFTER UPDATE OF judgment, started ON steps BEGIN"
+                             " UPDATE runs SET"
+                             " passed = passed + (NEW.judgment = 2 AND NEW.started IS NOT NULL)"
+                             " - (OLD.judgment = 2 AND OLD.started IS NOT NULL),"
+                             " failed = failed + (NEW.judgment = 1 AND NEW.started IS NOT NULL)"
+                             " - (OLD.judgment = 1 AND OLD.started IS NOT NULL) WHERE id = NEW.run; END";
+const char kRecount[] =
+    "UPDATE runs SET"
+    " passed = (SELECT count(*) FROM steps WHERE run = runs.id AND judgment = 2 AND started IS NOT NULL),"
+    " failed = (SELECT count(*) FROM steps WHERE run = runs.id AND judgment = 1 AND started IS NOT NULL)";
 
-// Layout 2; a new journal is made so and brought to 3 as an old one is, so
-// that both are the same.
+// Layout 2 but its counting triggers; a new journal is made so and brought up
+// to date as an old one is, so that both are the same.
 const char* const kSchema2[] = {
     "CREATE TABLE runs("
     " id INTEGER PRIMARY KEY,"
@@ -109,8 +118,6 @@ const char* const kSchema2[] = {
     " judgment INTEGER,"
     " text TEXT)",
     "CREATE INDEX events_run ON events(run)",
-    kCountInserted,
-    kCountUpdated,
 };
 
 // From 1 to 2: the large columns move to run_data.
@@ -120,28 +127,16 @@ const char* const kMigrateFrom1[] = {
     "ALTER TABLE runs DROP COLUMN tests",
     "ALTER TABLE runs DROP COLUMN property",
     "ALTER TABLE runs DROP COLUMN source",
-    "UPDATE runs SET passed = (SELECT count(*) FROM steps WHERE run = runs.id AND judgment = 2),"
-    " failed = (SELECT count(*) FROM steps WHERE run = runs.id AND judgment = 1)",
-    kCountInserted,
-    kCountUpdated,
 };
 
-// From 3 to 4: a step counts for a run once the run has started it.
+// From 3 to 4 (and the last step from any older layout): the counts of the
+// steps a run started, recounted.
 const char* const kMigrateFrom3[] = {
     "DROP TRIGGER IF EXISTS steps_counted",
     "DROP TRIGGER IF EXISTS steps_recounted",
-    "CREATE TRIGGER steps_counted AFTER INSERT ON steps BEGIN"
-    " UPDATE runs SET passed = passed + (NEW.judgment = 2 AND NEW.started IS NOT NULL),"
-    " failed = failed + (NEW.judgment = 1 AND NEW.started IS NOT NULL) WHERE id = NEW.run; END",
-    "CREATE TRIGGER steps_recounted AFTER UPDATE OF judgment, started ON steps BEGIN"
-    " UPDATE runs SET"
-    " passed = passed + (NEW.judgment = 2 AND NEW.started IS NOT NULL)"
-    " - (OLD.judgment = 2 AND OLD.started IS NOT NULL),"
-    " failed = failed + (NEW.judgment = 1 AND NEW.started IS NOT NULL)"
-    " - (OLD.judgment = 1 AND OLD.started IS NOT NULL) WHERE id = NEW.run; END",
-    "UPDATE runs SET"
-    " passed = (SELECT count(*) FROM steps WHERE run = runs.id AND judgment = 2 AND started IS NOT NULL),"
-    " failed = (SELECT count(*) FROM steps WHERE run = runs.id AND judgment = 1 AND started IS NOT NULL)",
+    kCountInserted,
+    kCountUpdated,
+    kRecount,
 };
 
 // From 2 to 3: the records get what amends a step, who, their data and their

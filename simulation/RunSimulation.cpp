@@ -237,8 +237,7 @@ private:
                          });
         if (m_bTrace)
             QObject::connect(&Engine(), &CRunEngine::runEnded, &context, [this](RunEnd eWhy) {
-                m_messages.push_back(
-                    {m_clock.NowUs(), QStringLiteral("run ended %1").arg(QLatin1String(RunEndName(eWhy)))});
+                m_runEnds.push_back({m_clock.NowUs(), eWhy});
             });
     }
 
@@ -516,10 +515,9 @@ private:
                                         .arg(e.nStep + 1)
                                         .arg(e.nJudge)});
         for (const auto& [nAt, text] : m_messages)
-            lines.push_back(
-                {nAt, text.startsWith(QLatin1String("run ended"))
-                          ? text
-                          : QStringLiteral("message: %1").arg(QString(text).replace(u'\n', u' '))});
+            lines.push_back({nAt, QStringLiteral("message: %1").arg(QString(text).replace(u'\n', u' '))});
+        for (const auto& [nAt, eWhy] : m_runEnds)
+            lines.push_back({nAt, QStringLiteral("run ended %1").arg(QLatin1String(RunEndName(eWhy)))});
         for (const CSimInstrument::RUN& r : m_instrument.Runs())
             lines.push_back({int64_t(r.dStart * kSecond), QStringLiteral("instrument output on until %1 ms%2")
                                                               .arg(qint64(r.dEnd * 1000))
@@ -545,6 +543,7 @@ private:
     qint64 m_nLastRunBefore = 0;
     std::vector<STEP_EVENT> m_starts, m_ends;
     std::vector<std::pair<int64_t, QString>> m_messages;
+    std::vector<std::pair<int64_t, RunEnd>> m_runEnds;
     uint64_t m_nFirstStop = 0;
     int m_nSignals = 0;
     int64_t m_nPausedSince = -1;
